@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program, its tests and benchmarks need,
+# when some are missing (as root, or through sudo).
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config git python3
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev qt6-svg-dev
+    libgl-dev libicu-dev libsodium-dev libopencc-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
+    fonts-noto-cjk
+    libgtest-dev libgmock-dev libbenchmark-dev
+    postgresql
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+sudo=""
+if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null || { echo "please install as root: ${missing[*]}" >&2; exit 1; }
+    sudo=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The packaged cluster is not used: tests start their own.

@@ -1,0 +1,250 @@
+#include "cli/Cli.h"
+
+#include "core/MoneyToCapital.h"
+#include "core/PinyinInitials.h"
+#include "maintenance/DemoData.h"
+#include "store/BillNumbering.h"
+#include "store/Database.h"
+#include "store/DataStore.h"
+#include "store/DbError.h"
+#include "store/Dialect.h"
+#include "store/Settings.h"
+
+#include <QLocale>
+#include <optional>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+const char* const kUsage =
+    "用法: quillmark-cli [--data-dir DIR] COMMAND [ARGS]\n"
+    "\n"
+    "  init [--demo] [--notes N]   建立数据文件夹及其数据库；--demo 加入演示数据，--notes N 生成 N 张送货单\n"
+    "  capital AMOUNT              金额大写（壹佰元伍角整）\n"
+    "  digits AMOUNT               数字逐位大写（叁零伍）\n"
+    "  pinyin TEXT                 拼音首字母助记码\n"
+    "  next-code A|B|C             下一个送货单/产品/客户编号（不占用）\n"
+    "  settings get ID             读取系统参数\n"
+    "  settings set ID VALUE       修改系统参数\n"
+    "  log [--last N]              系统日志（最近 N 条）\n"
+    "\n"
+    "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
+    "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
+
+// A command's refusal: printed as it stands, exit code 1.
+struct CliError {
+    QString message;
+};
+
+struct Context {
+    QString dataDir;
+    QStringList args; // the command and its arguments, without --data-dir
+    QTextStream& out;
+    QTextStream& err;
+
+    std::unique_ptr<DataStore> openStore() const { return DataStore::open(DataFolder::resolve(dataDir)); }
+};
+
+QString arg(const Context& c, int i, const char* what)
+{
+    if (i >= c.args.size())
+        throw CliError{QStringLiteral("缺少参数：%1").arg(QString::fromUtf8(what))};
+    return c.args.at(i);
+}
+
+double amountArg(const Context& c)
+{
+    const QString text = arg(c, 1, "金额");
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        throw CliError{QStringLiteral("“%1”不是有效的金额").arg(text)};
+    return value;
+}
+
+int intArg(const QString& text, const char* what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        throw CliError{QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(what))};
+    return value;
+}
+
+int cmdInit(const Context& c)
+{
+    bool demo = false;
+    std::optional<int> notes;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--demo"))
+            demo = true;
+        else if (a == QLatin1String("--notes"))
+            notes = intArg(arg(c, ++i, "送货单数量"), "送货单数量");
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    if (notes && *notes < 0)
+        throw CliError{QStringLiteral("送货单数量不能为负数")};
+
+    auto store = c.openStore();
+    store->sendLog();
+    DataStore::openTemplateDatabase(store->referenceDatabasePath());
+    if (demo || notes) {
+        if (!DemoData::isEmpty(store->main()))
+            throw CliError{QStringLiteral("数据库中已有客户、产品或送货单，未加入演示数据")};
+        DemoDataOptions options;
+        if (notes) {
+            options.notes = *notes;
+            options.linesPerNote = 10;
+        }
+        QTextStream& err = c.err;
+        options.progress = [&err](int done, int total) {
+            err << QStringLiteral("已生成送货单 %1/%2").arg(done).arg(total) << Qt::endl;
+        };
+        DemoData::generate(store->main(), options);
+        store->readCompanyName();
+    }
+    DataStore::openTemplateDatabase(store->templateDatabasePath());
+    c.out << store->folder().root() << Qt::endl;
+    return 0;
+}
+
+int cmdNextCode(const Context& c)
+{
+    const QString cls = arg(c, 1, "单据类别 A|B|C").toUpper();
+    const QString table = numberedTableOf(cls);
+    if (table.isEmpty())
+        throw CliError{QStringLiteral("单据类别应为 A（送货单）、B（产品）或 C（客户）")};
+    auto store = c.openStore();
+    c.out << NextBillCode(store->main(), QStringLiteral("1012"), cls, table) << Qt::endl;
+    return 0;
+}
+
+int cmdSettings(const Context& c)
+{
+    const QString verb = arg(c, 1, "get 或 set");
+    const int id = intArg(arg(c, 2, "参数编号"), "参数编号");
+    if (verb == QLatin1String("get")) {
+        auto store = c.openStore();
+        c.out << Settings(store->main()).text(id) << Qt::endl;
+        return 0;
+    }
+    if (verb == QLatin1String("set")) {
+        const QString value = arg(c, 3, "参数值");
+        auto store = c.openStore();
+        if (!Settings(store->main()).set(id, value))
+            throw CliError{QStringLiteral("系统参数 %1 不存在").arg(id)};
+        return 0;
+    }
+    throw CliError{QStringLiteral("未知的 settings 命令：%1").arg(verb)};
+}
+
+int cmdLog(const Context& c)
+{
+    int last = -1;
+    for (int i = 1; i < c.args.size(); ++i) {
+        if (c.args.at(i) == QLatin1String("--last"))
+            last = intArg(arg(c, ++i, "条数"), "条数");
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(c.args.at(i))};
+    }
+    auto store = c.openStore();
+    Database& db = store->main();
+    QString sql = QStringLiteral("SELECT A_ID, A_ActDateTime, A_Code, A_Name, A_HostName, A_HostIP, A_Act, A_ActLog "
+                                 "FROM SysLog ORDER BY A_ID DESC");
+    QVariantList params;
+    if (last >= 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << last;
+    }
+    QStringList lines;
+    QSqlQuery q = db.query(sql, params);
+    while (q.next()) {
+        QStringList fields;
+        fields << q.value(0).toString() << Dialect::dateTimeText(Dialect::toDateTime(q.value(1)));
+        for (int i = 2; i < 8; ++i)
+            fields << q.value(i).toString();
+        lines.prepend(fields.join(QLatin1Char('\t')));
+    }
+    for (const QString& line : lines)
+        c.out << line << Qt::endl;
+    return 0;
+}
+
+int dispatch(const Context& c)
+{
+    const QString command = c.args.value(0);
+    if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
+        c.out << QString::fromUtf8(kUsage);
+        return command.isEmpty() ? 1 : 0;
+    }
+    if (command == QLatin1String("init"))
+        return cmdInit(c);
+    if (command == QLatin1String("capital")) {
+        c.out << MoneyToCapital(amountArg(c)) << Qt::endl;
+        return 0;
+    }
+    if (command == QLatin1String("digits")) {
+        c.out << DigitsToCapital(amountArg(c)) << Qt::endl;
+        return 0;
+    }
+    if (command == QLatin1String("pinyin")) {
+        c.out << PinyinInitials(c.args.mid(1).join(QLatin1Char(' '))) << Qt::endl;
+        return 0;
+    }
+    if (command == QLatin1String("next-code"))
+        return cmdNextCode(c);
+    if (command == QLatin1String("settings"))
+        return cmdSettings(c);
+    if (command == QLatin1String("log"))
+        return cmdLog(c);
+    throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
+}
+
+} // namespace
+
+int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString dataDir;
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        if (a == QLatin1String("--data-dir")) {
+            if (i + 1 >= args.size()) {
+                err << QStringLiteral("缺少参数：--data-dir 的文件夹") << Qt::endl;
+                return 1;
+            }
+            dataDir = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--data-dir="))) {
+            dataDir = a.mid(11);
+        } else {
+            rest << a;
+        }
+    }
+    Context c{dataDir, rest, out, err};
+    try {
+        return dispatch(c);
+    } catch (const CliError& e) {
+        err << e.message << Qt::endl;
+    } catch (const DbError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const ConversionError& e) {
+        err << e.message() << Qt::endl;
+    }
+    return 1;
+}
+
+int runCli(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int rc = runCli(args, out, err);
+    out.flush();
+    err.flush();
+    return rc;
+}
+
+} // namespace qm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace qm {
+
+class Database;
+class SessionSettings;
+struct OperatorSession;
+
+// Appends rows to SysLog and keeps the table within its configured size
+// (settings 1031 limit, 1032 days kept, 1033 remove old rows or all rows).
+class SysLog {
+public:
+    // Limits come from the session's snapshot when there is one, else from
+    // the settings table at the moment of writing.
+    explicit SysLog(Database& db, const SessionSettings* session = nullptr);
+
+    // Writes one line; when the table has reached its limit it is pruned
+    // first. Database errors reach the caller.
+    void WriteSysLog(const OperatorSession& op, const QString& act, const QString& description,
+                     const QDate& today = QDate::currentDate());
+
+private:
+    QString setting(int id) const;
+
+    Database& m_db;
+    const SessionSettings* m_session;
+};
+
+// The computer's name as the system reports it, at most 15 characters.
+QString LocalHostName();
+// The first IPv4 address of a host name as "a.b.c.d", or "" when it does not
+// resolve. Each name is looked up once per run.
+QString HostIpAddress(const QString& hostName);
+
+} // namespace qm

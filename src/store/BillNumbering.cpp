@@ -1,0 +1,234 @@
+#include "store/BillNumbering.h"
+
+#include "core/NumberFormat.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/SettingValue.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+// Longest sequence the generator follows when a sequence has outgrown the
+// width of its rule.
+constexpr int kMaxWidth = 18;
+
+struct Rule {
+    QString prefix;
+    QString dateRule;
+    QString widthTemplate;
+};
+
+struct Candidate {
+    QString stem;  // prefix + date part
+    qint64 sequence = 1;
+    QString mask;  // display mask of the sequence
+    QString code() const { return stem + FormatNumber(double(sequence), mask); }
+};
+
+QString checkedTable(const QString& tableName)
+{
+    // The table name goes into the statement's text, so only the three
+    // numbered tables are accepted.
+    for (const char* known : {"xsfh", "ItemCode", "Client"})
+        if (tableName.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QLatin1String(known);
+    throw DbError(QStringLiteral("不能为表“%1”编号").arg(tableName));
+}
+
+QString datePart(const Rule& rule, const QDate& today)
+{
+    QString format;
+    if (rule.dateRule == QStringLiteral("年月日"))
+        format = QStringLiteral("yyyyMMdd");
+    else if (rule.dateRule == QStringLiteral("年-月-日"))
+        format = QStringLiteral("yyyy-MM-dd");
+    else if (rule.dateRule == QStringLiteral("月日"))
+        format = QStringLiteral("MMdd");
+    else if (rule.dateRule == QStringLiteral("月-日"))
+        format = QStringLiteral("MM-dd");
+    else
+        return {};
+    const QString lead = rule.prefix.trimmed().isEmpty() ? QString() : QStringLiteral("-");
+    return lead + today.toString(format) + QLatin1Char('-');
+}
+
+// Reads MaxCode as the classic integer conversion does: optional blanks and
+// sign, then digits only. Anything else gives nothing.
+std::optional<qint64> readInteger(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString();
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    const QString rest = text.mid(i);
+    bool ok = false;
+    const qint64 number = rest.toLongLong(&ok, 10);
+    if (!ok || rest.startsWith(QLatin1Char('+')) || rest.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    return number;
+}
+
+qint64 allNines(int width)
+{
+    qint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = v * 10 + 9;
+    return v;
+}
+
+// The statement parts that pick the codes of the running sequence.
+struct Scope {
+    QString table;
+    bool noteClass = false;
+    bool datedNotes = false; // a note rule with a date part: "-" before the sequence
+    int mode = 1;
+    QString prefix;
+    QDate today;
+};
+
+// Highest sequence among codes whose last `width` characters are the sequence.
+// `digitsOnly` keeps out codes with other characters there: used when looking
+// for sequences that outgrew the rule's width.
+QVariant maxOfWidth(Database& db, const Scope& s, int width, bool digitsOnly)
+{
+    const Dialect& d = db.dialect();
+    QStringList where{QStringLiteral("(1 = 1)")};
+    QVariantList params;
+    const QString tail = d.right(QStringLiteral("code"), width);
+    if (s.datedNotes) {
+        where << d.mid(d.right(QStringLiteral("code"), width + 1), 1, 1) + QStringLiteral(" = '-'");
+        if (s.mode == 2) {
+            const QDate first(s.today.year(), s.today.month(), 1);
+            where << QStringLiteral("makedate >= ? AND makedate < ?");
+            params << first << first.addMonths(1);
+        } else if (s.mode == 3) {
+            // Only the day of the month is compared, so the day's sequence
+            // continues from the same day of any earlier month.
+            where << d.day(QStringLiteral("makedate")) + QStringLiteral(" = ?");
+            params << s.today.day();
+        }
+    } else if (digitsOnly) {
+        // Codes made by the rule: the prefix followed by the digits.
+        where << d.length(QStringLiteral("code")) + QStringLiteral(" = ?");
+        params << int(s.prefix.size() + width);
+        where << QStringLiteral("substr(code, 1, ?) = ?");
+        params << int(s.prefix.size()) << s.prefix;
+    }
+    if (digitsOnly)
+        where << d.isDigits(tail);
+    const QString sql = QStringLiteral("SELECT MAX(%1) AS MaxCode FROM %2 WHERE %3")
+                            .arg(tail, s.table, where.join(QStringLiteral(" AND ")));
+    return db.scalar(sql, params);
+}
+
+Candidate nextCandidate(Database& db, const QString& settingId, const QString& className,
+                        const QString& tableName, const QDate& today)
+{
+    const QString table = checkedTable(tableName);
+    bool idOk = false;
+    const int id = settingId.toInt(&idOk);
+    const QString modeText = idOk ? db.scalar(QStringLiteral("SELECT A_Value FROM DataBaseInfo WHERE ID = ?"), {id})
+                                        .toString()
+                                  : QString();
+    const int mode = SettingValue::toInt(modeText);
+
+    Rule rule;
+    {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT A_CodePre, A_CodeRule, A_CodeMax FROM BillInfo WHERE A_ClassName = ?"),
+            {className});
+        if (q.next()) {
+            rule.prefix = q.value(0).toString();
+            rule.dateRule = q.value(1).toString();
+            rule.widthTemplate = q.value(2).toString();
+        }
+    }
+
+    Candidate c;
+    c.stem = rule.prefix + datePart(rule, today);
+    const int n = int(rule.widthTemplate.size());
+    c.mask = rule.widthTemplate.left(n - 1) + QLatin1Char('0');
+
+    Scope scope;
+    scope.table = table;
+    scope.noteClass = className == QLatin1String("A");
+    scope.datedNotes = scope.noteClass && !datePart(rule, today).isEmpty();
+    scope.mode = mode;
+    scope.prefix = rule.prefix;
+    scope.today = today;
+
+    if (scope.noteClass && (n < 3 || n > 7))
+        throw DbError(QStringLiteral("单据编号规则的编号位数“%1”无效").arg(rule.widthTemplate));
+    if (scope.datedNotes && mode != 1 && mode != 2 && mode != 3)
+        return c; // no statement: the sequence is 1
+
+    std::optional<qint64> max;
+    try {
+        max = readInteger(maxOfWidth(db, scope, n, false));
+    } catch (const DbError&) {
+        max.reset(); // a failure while reading the maximum restarts at 1
+    }
+    if (!max || *max == -1)
+        return c;
+    c.sequence = *max + 1;
+
+    // A sequence that outgrew its width no longer shows in the last n
+    // characters: follow it in the wider widths so it is not handed out again.
+    for (int width = n; width < kMaxWidth && c.sequence - 1 == allNines(width); ++width) {
+        const std::optional<qint64> wider = readInteger(maxOfWidth(db, scope, width + 1, true));
+        if (!wider)
+            break;
+        c.sequence = *wider + 1;
+    }
+    return c;
+}
+
+} // namespace
+
+QString numberedTableOf(const QString& className)
+{
+    if (className == QLatin1String("A"))
+        return QStringLiteral("xsfh");
+    if (className == QLatin1String("B"))
+        return QStringLiteral("ItemCode");
+    if (className == QLatin1String("C"))
+        return QStringLiteral("Client");
+    return {};
+}
+
+QString NextBillCode(Database& db, const QString& settingId, const QString& className, const QString& tableName,
+                     const QDate& today)
+{
+    return nextCandidate(db, settingId, className, tableName, today).code();
+}
+
+QString InsertWithNextCode(Database& db, const QString& className, const QString& tableName,
+                           const std::function<void(const QString& code)>& insert, const QDate& today)
+{
+    Transaction outer(db);
+    qint64 floor = 0; // after a clash, never offer that number again
+    for (int attempt = 0;; ++attempt) {
+        Candidate c = nextCandidate(db, QStringLiteral("1012"), className, tableName, today);
+        c.sequence = std::max(c.sequence, floor);
+        const QString code = c.code();
+        try {
+            Transaction step(db);
+            insert(code);
+            step.commit();
+            outer.commit();
+            return code;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 200)
+                throw;
+            floor = c.sequence + 1;
+        }
+    }
+}
+
+} // namespace qm

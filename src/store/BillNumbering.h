@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace qm {
+
+class Database;
+
+// Codes of delivery notes ("A", table xsfh), products ("B", ItemCode) and
+// customers ("C", Client): prefix, optional date part, sequence of fixed
+// width, by the class's rule in BillInfo and the restart mode of setting 1012.
+
+// The code the next new record of the class would get. Writes nothing.
+// Throws ConversionError for a non-numeric restart mode and DbError for a
+// width the rule cannot use.
+QString NextBillCode(Database& db, const QString& settingId, const QString& className, const QString& tableName,
+                     const QDate& today = QDate::currentDate());
+
+// Saves a new record under the next free code: `insert` writes the record
+// with the code it is given. Runs inside the caller's transaction (or its
+// own); when another seat took the code first, the insert is undone and
+// repeated with the next number, so two seats never share a code and no
+// save is lost. Returns the code used.
+QString InsertWithNextCode(Database& db, const QString& className, const QString& tableName,
+                           const std::function<void(const QString& code)>& insert,
+                           const QDate& today = QDate::currentDate());
+
+// The table a class numbers: "xsfh", "ItemCode" or "Client".
+QString numberedTableOf(const QString& className);
+
+} // namespace qm

@@ -1,0 +1,210 @@
+#include "store/Database.h"
+
+#include "store/DbError.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("qm-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+DbError errorOf(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return DbError(text.trimmed(), error.nativeErrorCode());
+}
+
+} // namespace
+
+Database::Database(const QString& name, Engine engine, const QString& location)
+    : m_name(name), m_dialect(engine), m_location(location)
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<Database> Database::openSqlite(const QString& file)
+{
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> result(new Database(name, Engine::SQLite, file));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    // Several seats (or the program and quillmark-cli) may write at once:
+    // a writer waits for the other instead of failing at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!db.open())
+        throw errorOf(db.lastError());
+    result->execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+    result->execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+    return result;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const ServerAddress& server)
+{
+    const QString name = nextConnectionName();
+    const QString location = QStringLiteral("%1:%2/%3").arg(server.host).arg(server.port).arg(server.database);
+    std::unique_ptr<Database> result(new Database(name, Engine::PostgreSQL, location));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (!server.options.isEmpty())
+        options << server.options;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        throw errorOf(db.lastError());
+    result->execRaw(QStringLiteral("SET client_min_messages TO warning"));
+    return result;
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, const QString& sqliteFile)
+{
+    if (settings.engine == Engine::PostgreSQL)
+        return openPostgres(settings.server);
+    return openSqlite(sqliteFile);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Database::query(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw errorOf(q.lastError());
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw errorOf(q.lastError());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, m_dialect.toDb(params.at(i)));
+    if (!q.exec())
+        throw errorOf(q.lastError());
+    return q;
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = query(sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = query(sql, params);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+bool Database::tableExists(const QString& table)
+{
+    if (m_dialect.isPostgres())
+        return scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                     "AND lower(tablename) = lower(?)"),
+                      {table})
+            .isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                  {table})
+        .isValid();
+}
+
+void Database::execRaw(const QString& sql)
+{
+    QSqlQuery q(handle());
+    if (!q.exec(sql))
+        throw errorOf(q.lastError());
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        execRaw(m_dialect.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execRaw(QStringLiteral("SAVEPOINT qm_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        try {
+            execRaw(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                execRaw(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+    } else
+        execRaw(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        execRaw(QStringLiteral("ROLLBACK"));
+    } else {
+        execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(m_depth));
+        execRaw(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(m_depth));
+    }
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_db.rollback();
+    } catch (...) {
+        // The connection is gone; the engine has dropped the transaction.
+    }
+}
+
+void Transaction::commit()
+{
+    m_open = false;
+    m_db.commit();
+}
+
+} // namespace qm

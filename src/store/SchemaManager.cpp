@@ -1,0 +1,105 @@
+#include "store/SchemaManager.h"
+
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Schema.h"
+#include "store/ShippedRows.h"
+
+#include <functional>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+using Migration = std::function<void(Database&)>;
+
+// Steps from version 1 upwards: entry i brings a database from version i+1
+// to version i+2.
+const std::vector<Migration>& migrations(SchemaManager::Kind kind)
+{
+    static const std::vector<Migration> mainSteps = {};
+    static const std::vector<Migration> sendLogSteps = {};
+    static const std::vector<Migration> templateSteps = {};
+    switch (kind) {
+    case SchemaManager::Kind::Main:
+        return mainSteps;
+    case SchemaManager::Kind::SendLog:
+        return sendLogSteps;
+    case SchemaManager::Kind::Templates:
+        break;
+    }
+    return templateSteps;
+}
+
+void createVersion1(Database& db, SchemaManager::Kind kind, const QDate& today)
+{
+    if (db.dialect().isPostgres())
+        db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    switch (kind) {
+    case SchemaManager::Kind::Main:
+        for (const TableDef& t : mainTables())
+            createTable(db, t);
+        // One PostgreSQL database holds the send log too.
+        if (db.dialect().isPostgres())
+            for (const TableDef& t : sendLogTables())
+                createTable(db, t);
+        shipMainRows(db, today);
+        break;
+    case SchemaManager::Kind::SendLog:
+        for (const TableDef& t : sendLogTables())
+            createTable(db, t);
+        break;
+    case SchemaManager::Kind::Templates:
+        for (const TableDef& t : templateTables())
+            createTable(db, t);
+        shipTemplateRows(db);
+        break;
+    }
+}
+
+bool isEmpty(Database& db)
+{
+    if (db.dialect().isPostgres())
+        return !db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"))
+                    .isValid();
+    return !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'")).isValid();
+}
+
+} // namespace
+
+int SchemaManager::latestVersion(Kind kind)
+{
+    return 1 + int(migrations(kind).size());
+}
+
+int SchemaManager::version(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("SchemaVersion")))
+        return 0;
+    return db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+}
+
+void SchemaManager::ensure(Database& db, Kind kind, const QDate& today)
+{
+    Transaction tx(db);
+    int current = version(db);
+    if (current == 0) {
+        if (!isEmpty(db))
+            throw DbError(QStringLiteral("数据库“%1”不是本程序的数据库").arg(db.location()));
+        createVersion1(db, kind, today);
+        db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
+        db.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (1)"));
+        current = 1;
+    }
+    const int latest = latestVersion(kind);
+    if (current > latest)
+        throw DbError(QStringLiteral("数据库“%1”来自更新版本的程序（版本 %2），请升级本程序").arg(db.location()).arg(current));
+    for (; current < latest; ++current) {
+        migrations(kind).at(size_t(current - 1))(db);
+        db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {current + 1});
+    }
+    tx.commit();
+}
+
+} // namespace qm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+
+namespace qm {
+
+class Database;
+
+// Creates the tables of an empty database with its shipped rows and brings
+// an older one up to date. Each database records its schema version in
+// table SchemaVersion; later versions add their steps to the migration list.
+class SchemaManager {
+public:
+    enum class Kind { Main, SendLog, Templates };
+
+    static int latestVersion(Kind kind);
+    // 0 for an empty database.
+    static int version(Database& db);
+    // Creates or upgrades; throws DbError when the database belongs to some
+    // other program or is newer than this one.
+    static void ensure(Database& db, Kind kind, const QDate& today = QDate::currentDate());
+};
+
+} // namespace qm

@@ -1,0 +1,192 @@
+#include "store/BillNumbering.h"
+#include "store/DbError.h"
+#include "store/SchemaManager.h"
+#include "store/Settings.h"
+#include "support/TestDatabase.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace qm;
+
+namespace {
+
+class NumberingTest : public test::EngineTest {
+protected:
+    void rule(const QString& cls, const QString& prefix, const QString& dateRule, const QString& width,
+              const QString& mode = "1")
+    {
+        db->exec("UPDATE BillInfo SET A_CodePre = ?, A_CodeRule = ?, A_CodeMax = ? WHERE A_ClassName = ?",
+                 {prefix, dateRule, width, cls});
+        Settings(*db).set(1012, mode);
+    }
+    void note(const QString& code, const QDate& made)
+    {
+        db->exec("INSERT INTO Xsfh (code, makedate) VALUES (?, ?)", {code, QDateTime(made, QTime(10, 0))});
+    }
+    QString next(const QString& cls, const QDate& today)
+    {
+        return NextBillCode(*db, "1012", cls, numberedTableOf(cls), today);
+    }
+};
+
+const QDate jan3(2014, 1, 3);
+
+TEST_P(NumberingTest, DatePartsAndWidths)
+{
+    struct Case {
+        const char* prefix;
+        const char* dateRule;
+        const char* width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"XSD", "年月日", "001", "XSD-20140103-001"},
+        {"XSD", "年-月-日", "0001", "XSD-2014-01-03-0001"},
+        {"XSD", "月日", "00001", "XSD-0103-00001"},
+        {"XSD", "月-日", "0000001", "XSD-01-03-0000001"},
+        {"XSD", "", "001", "XSD001"},
+        {"XSD", "其他", "001", "XSD001"},
+        // No prefix: no leading separator before the date.
+        {"", "月日", "001", "0103-001"},
+        {"  ", "月日", "001", "  0103-001"},
+    };
+    for (const Case& c : cases) {
+        rule("A", QString::fromUtf8(c.prefix), QString::fromUtf8(c.dateRule), QString::fromLatin1(c.width));
+        EXPECT_EQ(next("A", jan3), QString::fromUtf8(c.expected)) << c.prefix << c.dateRule << c.width;
+    }
+}
+
+TEST_P(NumberingTest, DailyModeComparesTheDayOfTheMonthOnly)
+{
+    rule("A", "XSD", "年-月-日", "001", "3");
+    note("XSD-2014-01-03-001", jan3);
+    note("XSD-2014-01-03-002", jan3);
+    note("XSD-2014-01-04-007", jan3.addDays(1));
+    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-2014-01-03-003"));
+    // On 3 February the notes of 3 January still count.
+    EXPECT_EQ(next("A", QDate(2014, 2, 3)), QStringLiteral("XSD-2014-02-03-003"));
+    EXPECT_EQ(next("A", QDate(2014, 2, 5)), QStringLiteral("XSD-2014-02-05-001"));
+}
+
+TEST_P(NumberingTest, MonthlyAndNeverRestartingModes)
+{
+    rule("A", "XSD", "年月日", "0001", "2");
+    note("XSD-20140103-0004", jan3);
+    note("XSD-20131231-0009", QDate(2013, 12, 31));
+    EXPECT_EQ(next("A", QDate(2014, 1, 31)), QStringLiteral("XSD-20140131-0005"));
+    EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0001")); // new month, no note yet
+    EXPECT_EQ(next("A", QDate(2015, 1, 3)), QStringLiteral("XSD-20150103-0001")); // same month, other year
+
+    Settings(*db).set(1012, "1");
+    EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0010"));
+    // Only codes with "-" right before the sequence take part.
+    note("XSD99999", jan3);
+    EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0010"));
+
+    Settings(*db).set(1012, "7"); // an unknown mode starts at 1
+    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-20140103-0001"));
+}
+
+TEST_P(NumberingTest, ProductsAndCustomersContinueTheirSequence)
+{
+    rule("B", "B", "", "0001", "3");
+    db->exec("INSERT INTO ItemCode (code, name) VALUES ('B0007', 'a'), ('B0012', 'b')");
+    EXPECT_EQ(next("B", jan3), QStringLiteral("B0013"));
+    rule("C", "KH", "月日", "001");
+    EXPECT_EQ(next("C", jan3), QStringLiteral("KH-0103-001"));
+}
+
+TEST_P(NumberingTest, UnreadableMaximumRestartsAtOne)
+{
+    rule("B", "B", "", "0001");
+    db->exec("INSERT INTO ItemCode (code, name) VALUES ('B0012', 'a'), ('BOLTS', 'b')");
+    EXPECT_EQ(next("B", jan3), QStringLiteral("B0001"));
+}
+
+TEST_P(NumberingTest, BadRulesAreRefused)
+{
+    rule("A", "XSD", "年月日", "001", "x");
+    EXPECT_THROW(next("A", jan3), ConversionError);
+    rule("A", "XSD", "年月日", "01", "1");
+    EXPECT_THROW(next("A", jan3), DbError);
+    EXPECT_THROW(NextBillCode(*db, "1012", "A", "Employee", jan3), DbError);
+}
+
+TEST_P(NumberingTest, SequenceThatOutgrewItsWidthIsFollowed)
+{
+    rule("A", "XSD", "月日", "001", "1");
+    note("XSD-0103-998", jan3);
+    note("XSD-0103-999", jan3);
+    note("XSD-0103-1000", jan3);
+    note("XSD-0103-1001", jan3);
+    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-0103-1002"));
+
+    rule("B", "CP", "", "001");
+    db->exec("INSERT INTO ItemCode (code, name) VALUES ('CP999', 'a'), ('CP1000', 'b')");
+    EXPECT_EQ(next("B", jan3), QStringLiteral("CP1001"));
+}
+
+TEST_P(NumberingTest, NotesWithoutDatePartContinueTheirSequence)
+{
+    rule("A", "SH", "", "0001", "2");
+    note("SH0041", jan3);
+    EXPECT_EQ(next("A", QDate(2014, 3, 1)), QStringLiteral("SH0042"));
+}
+
+TEST_P(NumberingTest, SavingStepsPastACodeAlreadyTaken)
+{
+    rule("A", "XSD", "月日", "001", "1");
+    note("XSD-0103-001", jan3);
+    note("XSD-0103-0ZZ", jan3); // makes the maximum unreadable: the generator offers 001 again
+    ASSERT_EQ(next("A", jan3), QStringLiteral("XSD-0103-001"));
+    int attempts = 0;
+    const QString code = InsertWithNextCode(*db, "A", "xsfh", [&](const QString& c) {
+        ++attempts;
+        db->exec("INSERT INTO Xsfh (code, makedate) VALUES (?, ?)", {c, jan3});
+    }, jan3);
+    EXPECT_EQ(code, QStringLiteral("XSD-0103-002"));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 3);
+}
+
+TEST_P(NumberingTest, AFailedSaveTakesNoNumber)
+{
+    rule("A", "XSD", "月日", "001", "1");
+    EXPECT_THROW(InsertWithNextCode(*db, "A", "xsfh", [&](const QString& c) {
+        db->exec("INSERT INTO Xsfh (code, makedate) VALUES (?, ?)", {c, jan3});
+        throw DbError("line refused");
+    }, jan3), DbError);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 0);
+    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-0103-001"));
+}
+
+// Two seats saving at once into one database: every note keeps its own
+// number and its own lines.
+TEST_P(NumberingTest, TwoSeatsSavingAtOnceNeverShareANumber)
+{
+    constexpr int perSeat = 1000;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLMARK_DB", scratch->serverSpec());
+    QProcess seats[2];
+    for (int i = 0; i < 2; ++i) {
+        seats[i].setProcessEnvironment(env);
+        seats[i].start(QM_NUMBERING_WORKER,
+                       {scratch->dataFolder(), QString::number(perSeat), QStringLiteral("seat%1").arg(i + 1)});
+    }
+    for (QProcess& p : seats) {
+        ASSERT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 2 * perSeat);
+    EXPECT_EQ(db->scalar("SELECT COUNT(DISTINCT code) FROM Xsfh").toInt(), 2 * perSeat);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh_Content").toInt(), 4 * perSeat);
+    // Each note's lines carry its own seat: no line went to another seat's note.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh_Content c JOIN Xsfh h ON h.code = c.mainform "
+                         "WHERE h.clientname = c.itemname").toInt(),
+              4 * perSeat);
+}
+
+} // namespace
+
+QM_ON_BOTH_ENGINES(NumberingTest);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "store/ConnectionSettings.h"
+#include "store/Database.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qm::test {
+
+// A fresh, empty database on one engine, dropped again at the end.
+// PostgreSQL tests need $QUILLMARK_TEST_PG (libpq keywords of a server where
+// the user may create databases); without it they are skipped, unless
+// $QUILLMARK_TEST_REQUIRE_PG is set, when they fail.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(Engine engine);
+    ~ScratchDatabase();
+
+    static bool postgresAvailable();
+
+    Engine engine() const { return m_engine; }
+    // A connection of its own; several may be open at once.
+    std::unique_ptr<Database> connect() const;
+    // What a child process sets as $QUILLMARK_DB ("" on SQLite).
+    QString serverSpec() const;
+    // The data folder whose SalesDB.db is this database (SQLite), or an
+    // empty folder to pair with serverSpec() (PostgreSQL).
+    QString dataFolder() const { return m_dir.path(); }
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_dir;
+    QString m_pgName;
+};
+
+// Parameterised over both engines: each test gets `db`, a connection to a
+// new database that already holds the schema and the shipped rows.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<Database> db;
+    // Skips schema creation for tests of the schema itself.
+    virtual bool createSchema() const { return true; }
+};
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+} // namespace qm::test
+
+#define QM_ON_BOTH_ENGINES(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(qm::Engine::SQLite, qm::Engine::PostgreSQL), \
+                             qm::test::engineName)
