@@ -1,0 +1,127 @@
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace qm;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result runCli(const QStringList& args, const QString& serverSpec = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLMARK_DB", serverSpec);
+    env.remove("QUILLMARK_HOME");
+    p.setProcessEnvironment(env);
+    p.start(QUILLMARK_CLI, args);
+    p.waitForFinished(600000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(CliTextTest, CapitalDigitsAndPinyin)
+{
+    struct Case {
+        QStringList args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"capital", "0"}, "零元整"},
+        {{"capital", "1005.06"}, "壹仟零伍元零陆分"},
+        {{"capital", "100000000"}, "壹亿零元整"},
+        {{"capital", "-12.34"}, "负壹拾贰元叁角肆分"},
+        {{"digits", "305.5"}, "叁零陆"},
+        {{"digits", "-7"}, "负柒"},
+        {{"pinyin", "上海五金"}, "SHWJ"},
+        {{"pinyin", "M8螺丝", "钉"}, "M8LS D"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(c.expected) + "\n") << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(CliTextTest, RefusalsGoToStandardErrorWithExitCodeOne)
+{
+    for (const QStringList& args : {QStringList{"capital", "12元"}, QStringList{"capital"}, QStringList{"frobnicate"},
+                                    QStringList{"digits", "nan"}}) {
+        const Result r = runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.trimmed().isEmpty());
+    }
+}
+
+class CliStoreTest : public test::EngineTest {
+protected:
+    Result cli(QStringList args)
+    {
+        args.prepend(scratch->dataFolder());
+        args.prepend("--data-dir");
+        return runCli(args, scratch->serverSpec());
+    }
+};
+
+TEST_P(CliStoreTest, SettingsAndNextCode)
+{
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    Result r = cli({"next-code", "A"});
+    EXPECT_EQ(r.out, "XSD-" + today + "-0001\n") << r.err.toStdString();
+    EXPECT_EQ(cli({"next-code", "c"}).out, QStringLiteral("KH0001\n"));
+    EXPECT_EQ(cli({"next-code", "D"}).exitCode, 1);
+
+    EXPECT_EQ(cli({"settings", "set", "1012", "3"}).exitCode, 0);
+    EXPECT_EQ(cli({"settings", "get", "1012"}).out, QStringLiteral("3\n"));
+    db->exec("UPDATE BillInfo SET A_CodeMax = '001' WHERE A_ClassName = 'A'");
+    db->exec("INSERT INTO Xsfh (code, makedate) VALUES (?, ?)", {"XSD-" + today + "-004", QDateTime::currentDateTime()});
+    EXPECT_EQ(cli({"next-code", "A"}).out, "XSD-" + today + "-005\n");
+
+    r = cli({"settings", "set", "424242", "x"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("424242"));
+    EXPECT_EQ(cli({"settings", "get", "424242"}).out, QStringLiteral("\n"));
+
+    db->exec("UPDATE DataBaseInfo SET A_Value = 'x' WHERE ID = 1012");
+    r = cli({"next-code", "A"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_P(CliStoreTest, LogShowsTheLastLines)
+{
+    for (int i = 1; i <= 3; ++i)
+        db->exec("INSERT INTO SysLog (A_Code, A_Name, A_Act, A_ActLog) VALUES ('admin', '系统管理员', '进入', ?)",
+                 {QStringLiteral("第%1行").arg(i)});
+    const QStringList lines = cli({"log", "--last", "2"}).out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("\t进入\t第2行"));
+    EXPECT_TRUE(lines[1].endsWith("\t进入\t第3行"));
+    EXPECT_EQ(cli({"log"}).out.count('\n'), 3);
+}
+
+TEST_P(CliStoreTest, InitWithDemoDataOnlyOnAnEmptyDatabase)
+{
+    Result r = cli({"init", "--demo"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_GE(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 150);
+    EXPECT_GE(db->scalar("SELECT COUNT(*) FROM Client").toInt(), 15);
+    EXPECT_TRUE(QFile::exists(scratch->dataFolder() + "/Config/Report.db"));
+    const QString company = db->scalar("SELECT CPName FROM Company").toString();
+    EXPECT_TRUE(QFile::exists(scratch->dataFolder() + "/Config/" + company + ".db"));
+
+    r = cli({"init", "--notes", "5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+}
+
+} // namespace
+
+QM_ON_BOTH_ENGINES(CliStoreTest);
