@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace qm::test {
 
@@ -51,6 +52,14 @@ protected:
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 } // namespace qm::test
+
+namespace qm {
+// Test names and failure messages say the engine by name.
+inline void PrintTo(Engine engine, std::ostream* os)
+{
+    *os << (engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite");
+}
+} // namespace qm
 
 #define QM_ON_BOTH_ENGINES(Suite)                                                                           \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(qm::Engine::SQLite, qm::Engine::PostgreSQL), \
