@@ -104,9 +104,12 @@ QVariant maxOfWidth(Database& db, const Scope& s, int width, bool digitsOnly)
     if (s.datedNotes) {
         where << d.mid(d.right(QStringLiteral("code"), width + 1), 1, 1) + QStringLiteral(" = '-'");
         if (s.mode == 2) {
+            // The same year and month, as a range so the makedate index
+            // serves it. Bare dates compare right with stored date/times on
+            // both engines, whether or not those carry a time.
             const QDate first(s.today.year(), s.today.month(), 1);
             where << QStringLiteral("makedate >= ? AND makedate < ?");
-            params << first << first.addMonths(1);
+            params << first.toString(Qt::ISODate) << first.addMonths(1).toString(Qt::ISODate);
         } else if (s.mode == 3) {
             // Only the day of the month is compared, so the day's sequence
             // continues from the same day of any earlier month.

@@ -78,6 +78,11 @@ TEST_P(NumberingTest, MonthlyAndNeverRestartingModes)
     EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0001")); // new month, no note yet
     EXPECT_EQ(next("A", QDate(2015, 1, 3)), QStringLiteral("XSD-20150103-0001")); // same month, other year
 
+    // A note stamped with the bare first day of the month belongs to it.
+    db->exec("INSERT INTO Xsfh (code, makedate) VALUES ('XSD-20140201-0002', ?)", {QStringLiteral("2014-02-01")});
+    EXPECT_EQ(next("A", QDate(2014, 2, 28)), QStringLiteral("XSD-20140228-0003"));
+    db->exec("DELETE FROM Xsfh WHERE code = 'XSD-20140201-0002'");
+
     Settings(*db).set(1012, "1");
     EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0010"));
     // Only codes with "-" right before the sequence take part.
