@@ -215,6 +215,11 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
                            const std::function<void(const QString& code)>& insert, const QDate& today)
 {
     Transaction outer(db);
+    // Seats saving the same class take turns until their saves commit, as the
+    // write transaction does on SQLite; otherwise a fast seat could take each
+    // number just before a slower one tries it, again and again.
+    if (db.dialect().isPostgres())
+        db.query(QStringLiteral("SELECT A_ID FROM BillInfo WHERE A_ClassName = ? FOR UPDATE"), {className});
     qint64 floor = 0; // after a clash, never offer that number again
     for (int attempt = 0;; ++attempt) {
         Candidate c = nextCandidate(db, QStringLiteral("1012"), className, tableName, today);
