@@ -57,6 +57,15 @@ std::unique_ptr<Database> ScratchDatabase::connect() const
     return Database::openPostgres(server);
 }
 
+std::unique_ptr<DataStore> ScratchDatabase::openStore() const
+{
+    const QByteArray before = qgetenv("QUILLMARK_DB");
+    qputenv("QUILLMARK_DB", serverSpec().toUtf8());
+    auto store = DataStore::open(DataFolder(m_dir.path()));
+    qputenv("QUILLMARK_DB", before);
+    return store;
+}
+
 QString ScratchDatabase::serverSpec() const
 {
     if (m_engine == Engine::SQLite)

@@ -2,6 +2,7 @@
 
 #include "store/ConnectionSettings.h"
 #include "store/Database.h"
+#include "store/DataStore.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ public:
     Engine engine() const { return m_engine; }
     // A connection of its own; several may be open at once.
     std::unique_ptr<Database> connect() const;
+    // The program's store over this database, as a window would have it.
+    std::unique_ptr<DataStore> openStore() const;
     // What a child process sets as $QUILLMARK_DB ("" on SQLite).
     QString serverSpec() const;
     // The data folder whose SalesDB.db is this database (SQLite), or an

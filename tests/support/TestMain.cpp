@@ -1,11 +1,14 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 // Every test program runs inside a Qt application object: the database
-// drivers, host look-ups and child processes need one.
+// drivers, host look-ups, child processes and windows need one. Windows are
+// drawn off screen unless the caller chose a platform.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "security/FieldWords.h"
+#include "security/OperatorSession.h"
+#include "store/SessionSettings.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace qm {
+
+class Database;
+class DataStore;
+class Prompter;
+
+// What the main window offers every window it opens: the databases, the
+// operator, the settings snapshot, the field words, the prompter, the log
+// and the rights test. Windows receive it; nothing of it is global.
+class Services {
+public:
+    Services(DataStore& store, Prompter& prompter);
+
+    // The application title: the "进入"/"退出" text of the whole system and
+    // the desktop shortcut's name.
+    static QString appTitle() { return QStringLiteral("Quillmark v2017"); }
+
+    DataStore& store() { return m_store; }
+    Database& db();
+    Prompter& prompter() { return m_prompter; }
+
+    OperatorSession& operatorSession() { return m_operator; }
+    const OperatorSession& operatorSession() const { return m_operator; }
+    SessionSettings& settings() { return m_settings; }
+    FieldWords& words() { return m_words; }
+
+    // Appends a log line for the operator (SysLog, pruned by its settings).
+    void writeLog(const QString& act, const QString& description);
+
+    // True for a super-user or when character `position` (from 1) of the
+    // rights string is "1"; otherwise false, after "您没有该操作权限！" when
+    // showMessage is set.
+    bool HasRight(int position, const QString& rights, bool showMessage = true, QWidget* parent = nullptr);
+
+private:
+    DataStore& m_store;
+    Prompter& m_prompter;
+    OperatorSession m_operator;
+    SessionSettings m_settings;
+    FieldWords m_words;
+};
+
+} // namespace qm

@@ -1,0 +1,74 @@
+#include "widgets/Prompter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qm {
+
+void Prompter::inform(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, {text, caption, Icon::Information, Buttons::Ok, Answer::Ok});
+}
+
+void Prompter::warn(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, {text, caption, Icon::Warning, Buttons::Ok, Answer::Ok});
+}
+
+void Prompter::error(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, {text, caption, Icon::Error, Buttons::Ok, Answer::Ok});
+}
+
+bool Prompter::confirm(QWidget* parent, const QString& text, const QString& caption, Answer defaultAnswer)
+{
+    return ask(parent, {text, caption, Icon::Question, Buttons::YesNo, defaultAnswer}) == Answer::Yes;
+}
+
+Prompter::Answer MessageBoxPrompter::ask(QWidget* parent, const Message& message)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(message.caption);
+    box.setText(message.text);
+    switch (message.icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    struct Choice {
+        Answer answer;
+        QMessageBox::ButtonRole role;
+        const char16_t* text;
+    };
+    QList<Choice> choices;
+    switch (message.buttons) {
+    case Buttons::Ok: choices = {{Answer::Ok, QMessageBox::AcceptRole, u"确定"}}; break;
+    case Buttons::OkCancel:
+        choices = {{Answer::Ok, QMessageBox::AcceptRole, u"确定"}, {Answer::Cancel, QMessageBox::RejectRole, u"取消"}};
+        break;
+    case Buttons::YesNo:
+        choices = {{Answer::Yes, QMessageBox::YesRole, u"是(&Y)"}, {Answer::No, QMessageBox::NoRole, u"否(&N)"}};
+        break;
+    case Buttons::YesNoCancel:
+        choices = {{Answer::Yes, QMessageBox::YesRole, u"是(&Y)"},
+                   {Answer::No, QMessageBox::NoRole, u"否(&N)"},
+                   {Answer::Cancel, QMessageBox::RejectRole, u"取消"}};
+        break;
+    }
+    QHash<QAbstractButton*, Answer> answers;
+    for (const Choice& c : choices) {
+        QPushButton* b = box.addButton(QString::fromUtf16(c.text), c.role);
+        answers.insert(b, c.answer);
+        if (c.answer == message.defaultAnswer)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    if (QAbstractButton* clicked = box.clickedButton(); clicked && answers.contains(clicked))
+        return answers.value(clicked);
+    const bool hasCancel = message.buttons == Buttons::OkCancel || message.buttons == Buttons::YesNoCancel;
+    return hasCancel ? Answer::Cancel : (message.buttons == Buttons::YesNo ? Answer::No : Answer::Ok);
+}
+
+} // namespace qm
