@@ -1,32 +1,25 @@
-#include "app/StartupWindow.h"
-#include "store/DataStore.h"
-#include "store/DbError.h"
+#include "app/Startup.h"
+#include "widgets/Prompter.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QMessageBox>
+#include <QFont>
+#include <QFontDatabase>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillmark"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmark v2017"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    parser.process(app);
-
-    std::unique_ptr<qm::DataStore> store;
-    try {
-        store = qm::DataStore::open(qm::DataFolder::resolve(parser.value(dataDir)));
-    } catch (const qm::DbError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("连接数据库失败，原因：\r") + e.message());
-        return 1;
+    // Notes look the same on every seat: ask for the CJK font the program installs.
+    for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei"}) {
+        if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
+            QFont font(QString::fromLatin1(family));
+            font.setPointSize(10);
+            QApplication::setFont(font);
+            break;
+        }
     }
-    qm::StartupWindow window(*store);
-    window.show();
-    return app.exec();
+    qm::MessageBoxPrompter prompter;
+    return qm::Startup(prompter).run();
 }

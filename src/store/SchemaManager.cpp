@@ -18,7 +18,22 @@ using Migration = std::function<void(Database&)>;
 // to version i+2.
 const std::vector<Migration>& migrations(SchemaManager::Kind kind)
 {
-    static const std::vector<Migration> mainSteps = {};
+    static const std::vector<Migration> mainSteps = {
+        // 2: tokens of "记住我的密码": AppParm.ini keeps a random token, the
+        // database only its hash, so no password is ever stored on the computer.
+        [](Database& db) {
+            createTable(db, TableDef{"LoginToken",
+                                     {
+                                         {"fID", ColumnType::Counter},
+                                         {"A_Code", ColumnType::Text, 50},
+                                         {"A_TokenHash", ColumnType::Text, 128},
+                                         {"A_Created", ColumnType::DateTime},
+                                     },
+                                     {
+                                         {"IX_LoginToken_code", "A_Code"},
+                                     }});
+        },
+    };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {};
     switch (kind) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+// The desktop's own programs that the tools menu starts. Each command tries
+// its candidates in order and starts the first one installed; a missing
+// program reports nothing.
+struct ProgramCandidate {
+    QString program;
+    QStringList arguments;
+};
+
+class DesktopTools {
+public:
+    static QList<ProgramCandidate> wordProcessors();
+    static QList<ProgramCandidate> spreadsheets();
+    static QList<ProgramCandidate> calculators();
+    static QList<ProgramCandidate> textEditors();
+    static QList<ProgramCandidate> displaySettings();
+    static QList<ProgramCandidate> screenCaptureTools();
+
+    // The first candidate whose program is on the PATH, if any.
+    static const ProgramCandidate* firstInstalled(const QList<ProgramCandidate>& candidates);
+    // Starts the first installed candidate; false when none is installed.
+    static bool startFirst(const QList<ProgramCandidate>& candidates);
+
+    // Opens a document with the desktop's program for it; false when the
+    // file does not exist.
+    static bool openDocument(const QString& path);
+
+    // Writes "<title>.desktop" into `desktopFolder`, starting `program` in
+    // `workingFolder`. Returns the file written, or "" on failure.
+    static QString createShortcut(const QString& desktopFolder, const QString& title, const QString& program,
+                                  const QString& workingFolder);
+};
+
+} // namespace qm

@@ -1,0 +1,113 @@
+#include "app/Startup.h"
+
+#include "app/AppWindows.h"
+#include "app/TFMain.h"
+#include "app/TFrmAbout.h"
+#include "app/TemplateDatabaseSetup.h"
+#include "app/TimeSync.h"
+#include "app/UpdateCheck.h"
+#include "security/Services.h"
+#include "store/DataStore.h"
+#include "store/DbError.h"
+#include "store/SettingValue.h"
+#include "store/Settings.h"
+#include "widgets/Prompter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+namespace qm {
+
+bool Startup::checkForUpdate(DataStore& store, TFrmAbout& splash)
+{
+    QMap<int, QString> values;
+    {
+        Settings settings(store.main());
+        for (int id : {1128, 1146, 1147, 1200, 1201, 1202})
+            values.insert(id, settings.text(id));
+    }
+    if (!SettingValue::isOn(values.value(1128)))
+        return false;
+    splash.setStatus(QStringLiteral("正在检测版本更新，请稍后..."));
+    PauseToNextHalfSecond();
+    if (!InternetReachable(values.value(1201), values.value(1202)))
+        return false;
+    try {
+        if (IsLatestVersion(UpdateAddress(values), GetFileVersion()))
+            return false;
+        const auto answer = m_prompter.ask(nullptr, {QStringLiteral("发现新版本，是否立即更新？"), QStringLiteral("提示"),
+                                                     Prompter::Icon::Question, Prompter::Buttons::YesNo,
+                                                     Prompter::Answer::Yes});
+        if (answer != Prompter::Answer::Yes)
+            return false;
+        // The updater is a program of its own beside this one; it may be missing.
+        QProcess::startDetached(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillmark-update")),
+                                {});
+        return true;
+    } catch (const std::exception&) {
+        return false; // every failure of the check is silent
+    }
+}
+
+int Startup::run()
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR"));
+    parser.addOption(dataDir);
+    parser.process(*QCoreApplication::instance());
+
+    auto splash = std::make_unique<TFrmAbout>();
+    splash->setSplash(true);
+    splash->show();
+    splash->setStatus(QStringLiteral("正在尝试连接数据库....."));
+    PauseToNextHalfSecond();
+
+    std::unique_ptr<DataStore> store;
+    try {
+        store = DataStore::open(DataFolder::resolve(parser.value(dataDir)));
+    } catch (const DbError& e) {
+        splash.reset();
+        m_prompter.error(nullptr, QStringLiteral("连接数据库失败，原因：\r") + e.message(), QStringLiteral("错误"));
+        return 1;
+    }
+    splash->setStatus(QStringLiteral("连接数据库成功，正在登陆....."));
+    PauseToNextHalfSecond();
+
+    if (checkForUpdate(*store, *splash))
+        return 0;
+
+    splash->setStatus(QStringLiteral("系统即将启动....."));
+    PauseToNextHalfSecond();
+
+    Services services(*store, m_prompter);
+    TFMain main(services);
+    RegisterAppWindows(main);
+    main.setFirstShowHandler([&services, this](TFMain& window) {
+        if (!RunLogin(window, services))
+            return false;
+        // Clock and template database follow the login; their failures do
+        // not keep the operator out.
+        if (services.settings().isOn(1124))
+            StartClockSync(services.settings().value(1125));
+        try {
+            EnsureTemplateDatabase(services.store().templateDatabasePath());
+        } catch (const DbError& e) {
+            m_prompter.error(&window, e.message());
+        }
+        const QString open = services.settings().value(1071);
+        if (open == QLatin1String("1") || open == QLatin1String("2"))
+            QTimer::singleShot(0, &window, [&window, open] { OpenNoteWindowAtStart(window, open == QLatin1String("1")); });
+        return true;
+    });
+    splash->hide();
+    splash.reset();
+    main.showMaximized();
+    return QApplication::exec();
+}
+
+} // namespace qm

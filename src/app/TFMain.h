@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace qm {
+
+class GroupBar;
+class Services;
+struct CommandSpec;
+struct MenuRightsResult;
+
+// The main window: menu bar, tool bar, group bar, background picture and
+// status bar over one command list; it opens every other window.
+class TFMain : public QMainWindow {
+    Q_OBJECT
+public:
+    using WindowFactory = std::function<QWidget*(Services&, QWidget* parent)>;
+
+    explicit TFMain(Services& services, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    QAction* command(const QString& name) const;
+    GroupBar* groupBar() const { return m_groupBar; }
+
+    // Windows that exist register how they are made; a command without a
+    // window does nothing.
+    void setWindowFactory(const QString& command, WindowFactory factory);
+    // Runs once, right after the window is first shown (the login and what
+    // follows it); a `false` result closes the program.
+    void setFirstShowHandler(std::function<bool(TFMain&)> handler) { m_firstShow = std::move(handler); }
+
+    // After a successful login: greeting timer on, captions from the field
+    // words, rights applied to menus, groups and tool bar, the five
+    // commands of settings 1138–1142, the background picture.
+    void applyLogin();
+    void applyMenuRights(const MenuRightsResult& result);
+    void renameCommands(const QHash<QString, QString>& captions);
+    void setBackgroundPicture(const QString& file, bool keepProportions);
+    void setCloseWithoutAsking(bool on) { m_closeWithoutAsking = on; }
+    bool closeWithoutAsking() const { return m_closeWithoutAsking; }
+
+    // Opens the window of a command as its spec says (log line, caption,
+    // modal or single instance).
+    void runCommand(const QString& name);
+
+    QString greetingPaneText() const;
+    void updateGreeting();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createCommands();
+    void createMenus();
+    void createToolBar();
+    void createGroupBar();
+    void createStatusBar();
+    void openWindow(const CommandSpec& spec, QAction* action);
+    void runCustom(const QString& name);
+    void lockScreen();
+    QString captionOf(QAction* action) const;
+
+    Services& m_services;
+    QHash<QString, QAction*> m_commands;
+    QHash<QString, QString> m_menuSuffix; // menu item text after the caption, by command
+    QHash<QString, WindowFactory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_single;
+    GroupBar* m_groupBar = nullptr;
+    QLabel* m_background = nullptr;
+    QLabel* m_clock = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_marquee = nullptr;
+    QLabel* m_greeting = nullptr;
+    QTimer* m_greetingTimer = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QPointer<QWidget> m_lockWindow;
+    std::function<bool(TFMain&)> m_firstShow;
+    bool m_shownOnce = false;
+    bool m_closeWithoutAsking = true;
+};
+
+} // namespace qm

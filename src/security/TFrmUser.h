@@ -1,0 +1,112 @@
+#pragma once
+
+#include "security/UserStore.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QToolBar;
+
+namespace qm {
+
+class Services;
+
+// "用户管理": the operators of Employee, one row at a time in browse or
+// edit mode. The built-in administrator stays a usable super-user; the
+// rights window is reached through "权限分配". One instance per owner,
+// freed when closed.
+class TFrmUser : public QWidget {
+    Q_OBJECT
+public:
+    // `parent` is the owner (the main window): the window stays a window of
+    // its own above it.
+    explicit TFrmUser(Services& services, QWidget* parent = nullptr);
+
+    // The open user window of `owner`, or nullptr.
+    static TFrmUser* find(QWidget* owner);
+
+    bool isEditing() const { return m_mode != Mode::Browse; }
+    // Reads the list again, keeping the current operator when it is still there.
+    void refresh();
+    // The operator of the current row; nullopt on an empty list.
+    std::optional<UserRow> currentUser() const;
+
+    // The window that rights windows opened from here belong to.
+    QWidget* owner();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Mode { Browse, Adding, Editing };
+
+    void buildUi();
+    void fillGrid();
+    void showRow(int row);
+    void showUser(const UserRow& user);
+    void setMode(Mode mode);
+    void updateActions();
+    UserRow editedUser() const;
+    QWidget* fieldWidget(UserField field) const;
+    void locate(int id);
+
+    void add();
+    void edit();
+    bool save();
+    void cancel();
+    void discard();
+    void remove();
+    void assignRights();
+    void findRow();
+    void filter();
+    bool checkCode(bool repeatMessage);
+    void move(int to);
+
+    Services& m_services;
+    UserStore m_store;
+    QList<UserRow> m_rows; // the rows the grid shows, in its order
+    QString m_filter;      // code or name part the list is narrowed to
+    Mode m_mode = Mode::Browse;
+    UserRow m_edited;      // the row being edited as it was stored (id 0 when new)
+    int m_returnId = 0;    // the row to go back to when the edit is discarded
+    bool m_passwordTyped = false;
+    QString m_checkedCode; // the last code the duplicate check accepted or refused
+
+    QToolBar* ToolBar1;
+    QAction* Act_Add;
+    QAction* Act_Edit;
+    QAction* Act_Delete;
+    QAction* Act_Save;
+    QAction* Act_Cancel;
+    QAction* Act_Refresh;
+    QAction* Act_Find;
+    QAction* Act_Filter;
+    QAction* Act_Right;
+    QAction* Act_Close;
+    QAction* Act_First;
+    QAction* Act_Prior;
+    QAction* Act_Next;
+    QAction* Act_Last;
+    QAction* Act_SelectAll;
+    QTableWidget* GridUser;
+    QLabel* LabelCode;
+    QLabel* LabelName;
+    QLabel* LabelPassWord;
+    QLineEdit* A_Code;
+    QLineEdit* A_Name;
+    QLineEdit* A_PassWord;
+    QLineEdit* A_Memo;
+    QCheckBox* A_State;
+    QCheckBox* A_Flag;
+    QCheckBox* A_LookSelf;
+    QCheckBox* A_EditSelf;
+    QCheckBox* A_LookSell;
+};
+
+} // namespace qm

@@ -1,0 +1,504 @@
+#include "widgets/DataGrid.h"
+
+#include "store/DbError.h"
+
+#include "widgets/GridFilterDialog.h"
+#include "widgets/GridFindDialog.h"
+#include "widgets/GridFooter.h"
+#include "widgets/HeaderGroups.h"
+#include "widgets/LazySqlModel.h"
+#include "widgets/TwoLevelHeader.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace qm {
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent),
+      m_header(new TwoLevelHeader(this)),
+      m_hbar(new QScrollBar(Qt::Horizontal, this))
+{
+    setHorizontalHeader(m_header);
+    m_header->setSectionsMovable(true);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = createTitleMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_header->mapToGlobal(pos));
+    });
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false); // Tab leaves a read-only list
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The footer sits between the rows and the horizontal scroll bar, which
+    // a scroll area cannot do with its own bar: that one is hidden and this
+    // one, below the footer, follows it.
+    m_footer = new GridFooter(m_header, this);
+    m_footer->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_hbar->hide();
+    QScrollBar* inner = horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this] { syncScrollBar(); });
+    connect(inner, &QScrollBar::valueChanged, this, [this](int value) {
+        m_hbar->setValue(value);
+        m_footer->update();
+    });
+    connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT rowActivated(index.row());
+    });
+
+    m_findAction = new QAction(QStringLiteral("查找..."), this);
+    m_filterAction = new QAction(QStringLiteral("过滤..."), this);
+    m_clearFilterAction = new QAction(QStringLiteral("取消过滤"), this);
+    m_clearFilterAction->setEnabled(false);
+    connect(m_findAction, &QAction::triggered, this, &DataGrid::showFindDialog);
+    connect(m_filterAction, &QAction::triggered, this, [this] { showFilterDialog(); });
+    connect(m_clearFilterAction, &QAction::triggered, this, &DataGrid::clearFilters);
+    addAction(m_findAction);
+    addAction(m_filterAction);
+    addAction(m_clearFilterAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setModel(QAbstractItemModel* model)
+{
+    for (const auto& c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    m_model = qobject_cast<GridTableModel*>(model);
+    Q_ASSERT_X(!model || m_model, "DataGrid::setModel", "a DataGrid shows a GridTableModel");
+    QTableView::setModel(m_model);
+    m_footer->clear();
+    if (!m_model)
+        return;
+    m_modelConnections << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+    m_modelConnections << connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+    if (auto* lazy = sqlModel())
+        m_modelConnections << connect(lazy, &LazySqlModel::fetchFailed, this, &DataGrid::loadFailed);
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnHidden(c, !columns.at(c).visible);
+        if (columns.at(c).width > 0)
+            setColumnWidth(c, columns.at(c).width);
+    }
+    m_clearFilterAction->setEnabled(!filters().isEmpty());
+    if (m_model->rowCount() > 0)
+        setCurrentRow(0);
+}
+
+LazySqlModel* DataGrid::sqlModel() const
+{
+    return qobject_cast<LazySqlModel*>(m_model);
+}
+
+// ---------------------------------------------------------------- columns
+
+int DataGrid::columnOf(const QString& field) const
+{
+    return m_model ? m_model->columnOf(field) : -1;
+}
+
+QString DataGrid::fieldOf(int column) const
+{
+    return m_model && column >= 0 && column < m_model->columnCount() ? m_model->column(column).field : QString();
+}
+
+QString DataGrid::columnTitle(int column) const
+{
+    return m_model ? m_model->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+void DataGrid::setColumnTitle(const QString& field, const QString& title)
+{
+    if (m_model)
+        m_model->setColumnTitle(field, title);
+}
+
+void DataGrid::setDisplayMask(const QString& field, const QString& mask)
+{
+    if (m_model)
+        m_model->setDisplayMask(field, mask);
+}
+
+void DataGrid::setFooterMask(const QString& field, const QString& mask)
+{
+    if (m_model)
+        m_model->setFooterMask(field, mask);
+}
+
+void DataGrid::setColumnHidden(const QString& field, bool hidden)
+{
+    const int c = columnOf(field);
+    if (c >= 0)
+        setColumnHidden(c, hidden);
+}
+
+void DataGrid::setColumnWidth(const QString& field, int width)
+{
+    const int c = columnOf(field);
+    if (c >= 0)
+        setColumnWidth(c, width);
+}
+
+QList<int> DataGrid::columnsInShownOrder(bool includeHidden) const
+{
+    QList<int> result;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int c = m_header->logicalIndex(v);
+        if (includeHidden || !m_header->isSectionHidden(c))
+            result << c;
+    }
+    return result;
+}
+
+int DataGrid::firstShownColumn() const
+{
+    const QList<int> shown = columnsInShownOrder();
+    return shown.isEmpty() ? 0 : shown.first();
+}
+
+// ---------------------------------------------------------------- footer
+
+void DataGrid::setFooter(const QString& field, const QVariant& value)
+{
+    const int c = columnOf(field);
+    if (c < 0)
+        return;
+    setFooterText(field, FormatCellValue(value, ColumnKind::Auto, m_model->column(c).footerMask));
+}
+
+void DataGrid::setFooterText(const QString& field, const QString& text)
+{
+    const int c = columnOf(field);
+    if (c < 0)
+        return;
+    const Qt::Alignment declared = m_model->column(c).alignment;
+    m_footer->setAlignment(c, declared ? declared : DefaultAlignment(m_model->kindOf(c)));
+    m_footer->setText(c, text);
+    if (!m_footerVisible)
+        setFooterVisible(true);
+}
+
+QString DataGrid::footerText(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c < 0 ? QString() : m_footer->text(c);
+}
+
+void DataGrid::clearFooters()
+{
+    m_footer->clear();
+}
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    layoutBottomStrip();
+}
+
+// ---------------------------------------------------------------- layout
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    layoutBottomStrip();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    layoutBottomStrip();
+}
+
+void DataGrid::syncScrollBar()
+{
+    const QScrollBar* inner = horizontalScrollBar();
+    m_hbar->setRange(inner->minimum(), inner->maximum());
+    m_hbar->setPageStep(inner->pageStep());
+    m_hbar->setSingleStep(inner->singleStep());
+    m_hbar->setValue(inner->value());
+    layoutBottomStrip();
+}
+
+void DataGrid::layoutBottomStrip()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    const int footerHeight = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    const bool needBar = m_hbar->maximum() > m_hbar->minimum();
+    const int barHeight = needBar ? m_hbar->sizeHint().height() : 0;
+    if (contentsMargins().bottom() != footerHeight + barHeight) {
+        // The scroll area lays the rows out inside the contents rect; the
+        // strip under it is ours. Re-setting the margins makes it relayout.
+        setContentsMargins(0, 0, 0, footerHeight + barHeight);
+        setViewportMargins(viewportMargins());
+    }
+    const QRect inside = contentsRect();
+    const int top = inside.bottom() + 1;
+    m_footer->setVisible(m_footerVisible);
+    if (m_footerVisible) {
+        m_footer->setGeometry(inside.left(), top, inside.width(), footerHeight);
+        m_footer->setViewportOffset(viewport()->geometry().left() - inside.left());
+        m_footer->raise();
+    }
+    m_hbar->setVisible(needBar);
+    if (needBar)
+        m_hbar->setGeometry(inside.left(), top + footerHeight, inside.width(), barHeight);
+    m_inLayout = false;
+}
+
+// ---------------------------------------------------------------- rows
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(row, firstShownColumn());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!m_model)
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QVariant DataGrid::rowValue(int row, const QString& field) const
+{
+    return m_model ? m_model->rowValue(row, field) : QVariant();
+}
+
+QVariant DataGrid::currentValue(const QString& field) const
+{
+    return rowValue(currentRow(), field);
+}
+
+QSqlRecord DataGrid::currentRecord() const
+{
+    return m_model && currentRow() >= 0 ? m_model->record(currentRow()) : QSqlRecord();
+}
+
+void DataGrid::setRowColorizer(RowColorizer colorizer)
+{
+    if (m_model)
+        m_model->setRowColorizer(std::move(colorizer));
+}
+
+int DataGrid::rowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
+
+void DataGrid::setRowHeight(int height)
+{
+    if (height > 0)
+        verticalHeader()->setDefaultSectionSize(height);
+}
+
+void DataGrid::onModelReset()
+{
+    if (m_inRefresh)
+        return;
+    if (m_model->rowCount() > 0)
+        setCurrentRow(0);
+    else
+        Q_EMIT currentRowChanged(-1);
+}
+
+void DataGrid::refresh()
+{
+    LazySqlModel* lazy = sqlModel();
+    if (!lazy || !lazy->hasQuery())
+        return;
+    const int oldRow = currentRow();
+    const QVariant oldKey = m_keyField.isEmpty() || oldRow < 0 ? QVariant() : currentValue(m_keyField);
+    const int scroll = verticalScrollBar()->value();
+    m_inRefresh = true;
+    try {
+        lazy->requery();
+    } catch (...) {
+        m_inRefresh = false;
+        throw;
+    }
+    m_inRefresh = false;
+
+    int target = -1;
+    if (oldKey.isValid())
+        target = lazy->findRow(m_keyField, oldKey, oldRow + lazy->chunkSize());
+    if (target < 0 && oldRow >= 0) {
+        while (lazy->rowCount() <= oldRow && lazy->canFetchMore({}))
+            lazy->fetchMore({});
+        target = qMin(oldRow, lazy->rowCount() - 1);
+    }
+    if (lazy->rowCount() == 0) {
+        Q_EMIT currentRowChanged(-1);
+        return;
+    }
+    verticalScrollBar()->setValue(scroll);
+    setCurrentRow(qMax(0, target));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (currentRow() >= 0) {
+            Q_EMIT rowActivated(currentRow());
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- find, filter
+
+bool DataGrid::find(const FindRequest& request, bool forward)
+{
+    if (!m_model)
+        return false;
+    m_lastFind = request;
+    FindRequest effective = request;
+    if (effective.columns.isEmpty())
+        effective.columns = columnsInShownOrder();
+    const int from = forward ? currentRow() : (currentRow() < 0 ? m_model->rowCount() : currentRow());
+    const int row = FindRow(*m_model, effective, from, forward);
+    if (row < 0)
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+bool DataGrid::findNext()
+{
+    return find(m_lastFind, true);
+}
+
+bool DataGrid::applyFilters(const QList<GridFilter>& filters, QString* error)
+{
+    LazySqlModel* lazy = sqlModel();
+    if (!lazy) {
+        if (error)
+            *error = QStringLiteral("此表格不能过滤。");
+        return false;
+    }
+    if (!lazy->setFilters(filters, error))
+        return false;
+    m_clearFilterAction->setEnabled(!filters.isEmpty());
+    Q_EMIT filtersChanged();
+    return true;
+}
+
+QList<GridFilter> DataGrid::filters() const
+{
+    const LazySqlModel* lazy = sqlModel();
+    return lazy ? lazy->filters() : QList<GridFilter>();
+}
+
+void DataGrid::clearFilters()
+{
+    if (filters().isEmpty())
+        return;
+    try {
+        applyFilters({});
+    } catch (const DbError& e) {
+        // Reached from a menu command: nobody above can catch.
+        Q_EMIT loadFailed(e.message());
+    }
+}
+
+void DataGrid::showFindDialog()
+{
+    if (!m_findDialog)
+        m_findDialog = new GridFindDialog(this);
+    m_findDialog->reload();
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void DataGrid::showFilterDialog(const QStringList& fields, const QString& caption)
+{
+    GridFilterDialog dialog(this, fields);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- menus
+
+void DataGrid::setCornerMenu(QMenu* menu)
+{
+    m_cornerMenu = menu;
+    auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!corner)
+        return;
+    // The corner selects every row by default; here it opens the layout menu.
+    disconnect(corner, &QAbstractButton::clicked, nullptr, nullptr);
+    if (menu)
+        connect(corner, &QAbstractButton::clicked, this, [this, corner] {
+            if (m_cornerMenu)
+                m_cornerMenu->popup(corner->mapToGlobal(QPoint(0, corner->height())));
+        });
+    else
+        connect(corner, &QAbstractButton::clicked, this, &QTableView::selectAll);
+}
+
+void DataGrid::addTitleMenuAction(QAction* action)
+{
+    m_titleActions << action;
+}
+
+QMenu* DataGrid::createTitleMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    for (int c : columnsInShownOrder(true)) {
+        QString title = columnTitle(c);
+        title.replace(QLatin1Char('|'), QLatin1Char('-'));
+        QAction* toggle = menu->addAction(title);
+        toggle->setCheckable(true);
+        toggle->setChecked(!isColumnHidden(c));
+        connect(toggle, &QAction::toggled, this, [this, c](bool shown) {
+            // One column always stays, or the grid could not be reached again.
+            if (!shown && columnsInShownOrder().size() <= 1)
+                return;
+            setColumnHidden(c, !shown);
+        });
+    }
+    if (!m_titleActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_titleActions);
+    }
+    return menu;
+}
+
+} // namespace qm

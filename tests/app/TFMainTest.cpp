@@ -1,0 +1,139 @@
+#include "app/TFMain.h"
+#include "app/GroupBar.h"
+#include "security/MenuRights.h"
+#include "support/WindowTest.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+using namespace qm;
+
+namespace {
+
+class TFMainTest : public test::WindowTest {
+protected:
+    int logLines(const QString& act)
+    {
+        return store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = ?", {act}).toInt();
+    }
+};
+
+TEST_P(TFMainTest, CommandsCarryTheirNamesCaptionsAndShortcuts)
+{
+    TFMain main(*services);
+    EXPECT_EQ(main.command("Act_Sales")->text(), QStringLiteral("送货开单"));
+    EXPECT_EQ(main.command("Act_Excel")->text(), QStringLiteral("O&ffice Excel"));
+    EXPECT_EQ(main.command("Act_Exit")->shortcut(), QKeySequence("Esc"));
+    EXPECT_EQ(main.command("Act_Lock")->shortcut(), QKeySequence("Ctrl+Alt+L"));
+    EXPECT_EQ(main.command("Act_Screencap")->shortcut(), QKeySequence("Ctrl+Alt+Q"));
+    EXPECT_TRUE(main.windowTitle().endsWith(" Quillmark v2017"));
+    EXPECT_FALSE(main.windowTitle().contains("  "));
+
+    auto* item = main.findChild<QAction*>("Act_SalesItem");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("送货开单(&U)"));
+    EXPECT_FALSE(main.findChild<QMenu*>("Menu_Help")->menuAction()->isVisible());
+}
+
+TEST_P(TFMainTest, ClosingAsksAndLogsOnlyOnYes)
+{
+    TFMain main(*services);
+    main.setCloseWithoutAsking(false);
+    main.show();
+    prompter.answers = {Prompter::Answer::No};
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("您确定要退出系统吗？"));
+    EXPECT_EQ(logLines("退出"), 0);
+
+    // Esc runs "退出系统", which closes and so asks again.
+    prompter.answers = {Prompter::Answer::No};
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_Escape);
+    EXPECT_EQ(prompter.shown.size(), 2);
+    EXPECT_TRUE(main.isVisible());
+
+    prompter.answers = {Prompter::Answer::Yes};
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(logLines("退出"), 1);
+    EXPECT_EQ(store->main().scalar("SELECT A_ActLog FROM SysLog WHERE A_Act = '退出'").toString(),
+              QStringLiteral("Quillmark v2017"));
+}
+
+TEST_P(TFMainTest, BeforeLoginClosingAsksNothing)
+{
+    TFMain main(*services);
+    main.show();
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(logLines("退出"), 0);
+}
+
+TEST_P(TFMainTest, LogOutAsksFirst)
+{
+    TFMain main(*services);
+    main.setCloseWithoutAsking(false);
+    main.show();
+    prompter.answers = {Prompter::Answer::No};
+    main.command("Act_LogOut")->trigger();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("您真的要注销系统吗？"));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.closeWithoutAsking());
+}
+
+TEST_P(TFMainTest, SingleInstanceWindowsOpenOnceAndLogOnce)
+{
+    TFMain main(*services);
+    int made = 0;
+    main.setWindowFactory("Act_User", [&](Services&, QWidget* parent) -> QWidget* {
+        ++made;
+        return new QWidget(parent);
+    });
+    main.command("Act_User")->trigger();
+    main.command("Act_User")->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '进入' AND A_ActLog = '用户管理'").toInt(), 1);
+}
+
+TEST_P(TFMainTest, RightsHideCommandsSeparatorsMenusAndGroups)
+{
+    store->main().exec("INSERT INTO Employee (A_ID, A_Code, A_Name, A_XTWH, A_JCSJ, A_XSGL) "
+                       "VALUES (2, 'clerk', '张三', '', '', '00100000000000000000000')");
+    loginAs("clerk");
+    TFMain main(*services);
+    main.applyLogin();
+    EXPECT_FALSE(main.command("Act_CoInfo")->isVisible());
+    EXPECT_TRUE(main.command("Act_Sales")->isVisible());
+    EXPECT_TRUE(main.groupBar()->group("Group_System")->isHidden());
+    EXPECT_FALSE(main.groupBar()->group("Group_Sales")->isHidden());
+    EXPECT_FALSE(main.findChild<QAction*>("Menu_MasterAction")->isVisible());
+    EXPECT_FALSE(main.findChild<QAction*>("Act_CoInfoItem")->isVisible());
+    // The menu keeps "重新登录" and "退出系统".
+    EXPECT_TRUE(main.findChild<QAction*>("Act_LogOutItem")->isVisible());
+    EXPECT_TRUE(main.findChild<QAction*>("Act_ExitItem")->isVisible());
+    EXPECT_EQ(main.greetingPaneText().right(3), QStringLiteral("张三！"));
+}
+
+TEST_P(TFMainTest, RenamedCaptionsReachTheMenu)
+{
+    TFMain main(*services);
+    main.renameCommands({{"Act_Sales", "发货开单"}, {"Menu_SalesAction", "发货管理(&X)"}});
+    EXPECT_EQ(main.findChild<QAction*>("Act_SalesItem")->text(), QStringLiteral("发货开单(&U)"));
+    EXPECT_EQ(main.findChild<QAction*>("Menu_SalesAction")->text(), QStringLiteral("发货管理(&X)"));
+}
+
+TEST_P(TFMainTest, ScreenCaptureWithoutToolSaysSo)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    TFMain main(*services);
+    main.command("Act_Screencap")->trigger();
+    qputenv("PATH", path);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("缺少截图所需的库文件！"));
+    EXPECT_EQ(prompter.shown.last().message.caption, QStringLiteral("错误"));
+}
+
+} // namespace
+
+QM_ON_BOTH_ENGINES(TFMainTest);
