@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QActionGroup;
+
+namespace qm {
+
+class DataGrid;
+class GridLayoutStore;
+class LazySqlModel;
+class Services;
+struct LogEntry;
+
+// "系统日志记录": the system log, newest or oldest first, with find, filter,
+// clearing, printing through the list template "S001" and a detail dialog.
+class TFrmSysEvent : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmSysEvent(Services& services, QWidget* parent = nullptr);
+    ~TFrmSysEvent() override;
+
+    DataGrid* grid() const { return m_grid; }
+    void refresh();
+    void setNewestFirst(bool newestFirst);
+    LogEntry currentEntry() const;
+    void showProperties();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void clearLog();
+    void printLog(bool preview);
+    void designTemplate();
+
+    Services& m_services;
+    DataGrid* m_grid;
+    LazySqlModel* m_model;
+    std::unique_ptr<GridLayoutStore> m_layouts;
+    bool m_newestFirst = true;
+};
+
+} // namespace qm

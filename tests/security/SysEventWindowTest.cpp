@@ -1,0 +1,79 @@
+#include "security/SysLogView.h"
+#include "security/TFrmLogProperty.h"
+#include "security/TFrmSysEvent.h"
+#include "support/WindowTest.h"
+#include "widgets/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+using namespace qm;
+
+namespace {
+
+class SysEventWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (int i = 1; i <= 5; ++i)
+            services->writeLog("进入", QStringLiteral("第%1条").arg(i));
+    }
+};
+
+TEST_P(SysEventWindowTest, NewestFirstThenOldestFirstAndKeys)
+{
+    TFrmSysEvent window(*services);
+    window.show();
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第5条"));
+    QTest::keyClick(&window, Qt::Key_F4);
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第1条"));
+    QTest::keyClick(&window, Qt::Key_F2);
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第2条"));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第5条"));
+
+    window.setNewestFirst(false);
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第1条"));
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第2条"));
+}
+
+TEST_P(SysEventWindowTest, DetailDialogFollowsAndCopies)
+{
+    TFrmSysEvent window(*services);
+    window.show();
+    TFrmLogProperty dialog(window, prompter);
+    dialog.next();
+    EXPECT_EQ(window.currentEntry().description, QStringLiteral("第4条"));
+    dialog.copyToClipboard();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("属性已经复制到剪贴板！"));
+    EXPECT_EQ(QApplication::clipboard()->text(), LogPropertyText(window.currentEntry()));
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith("    描述:\r\n第4条"));
+}
+
+TEST_P(SysEventWindowTest, ClearAndCloseLogTheirWay)
+{
+    {
+        TFrmSysEvent window(*services);
+        window.show();
+        prompter.answers = {Prompter::Answer::Yes};
+        window.findChild<QAction*>("act_Clear")->trigger();
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("您确定要清空日志记录吗？"));
+        EXPECT_EQ(window.grid()->model()->rowCount(), 0);
+        window.findChild<QAction*>("act_Print")->trigger();
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("表记录为空，操作无效！"));
+        window.close();
+    }
+    EXPECT_EQ(store->main().scalar("SELECT A_ActLog FROM SysLog WHERE A_Act = '退出'").toString(),
+              QStringLiteral("系统日志查询"));
+    EXPECT_TRUE(QFile::exists(store->folder().configIni()));
+}
+
+} // namespace
+
+QM_ON_BOTH_ENGINES(SysEventWindowTest);
