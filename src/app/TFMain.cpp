@@ -5,7 +5,9 @@
 #include "app/Greeting.h"
 #include "app/UpdateCheck.h"
 #include "app/GroupBar.h"
+#include "security/LoginService.h"
 #include "security/MenuRights.h"
+#include "security/TFrmSysLock.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -138,6 +140,11 @@ QAction* TFMain::command(const QString& name) const
 void TFMain::setWindowFactory(const QString& command, WindowFactory factory)
 {
     m_factories.insert(command, std::move(factory));
+}
+
+void TFMain::setWindowFinder(const QString& command, std::function<QWidget*(QWidget* owner)> finder)
+{
+    m_finders.insert(command, std::move(finder));
 }
 
 void TFMain::createCommands()
@@ -286,26 +293,26 @@ QString TFMain::greetingPaneText() const
     return m_greeting->text();
 }
 
-void TFMain::applyLogin()
+void TFMain::applyLogin(const SessionEffects& effects)
 {
     m_closeWithoutAsking = false;
     updateGreeting();
     m_greetingTimer->start();
-    const OperatorSession& op = m_services.operatorSession();
-    if (!op.superUser) {
-        applyMenuRights(ApplyMenuRights(op));
-        const auto enabled = LoginCommandSwitches(op, Settings(m_services.db()));
-        for (auto it = enabled.begin(); it != enabled.end(); ++it)
-            if (QAction* a = command(it.key()))
-                a->setEnabled(it.value());
-    }
-    const QString picture = m_services.settings().value(1129);
-    const QString fallback = m_services.store().folder().file(QStringLiteral("Background.jpg"));
-    const bool keep = SettingValue::isOn(Settings(m_services.db()).text(1130));
-    if (!picture.isEmpty() && QFileInfo::exists(picture))
-        setBackgroundPicture(picture, keep);
-    else if (QFileInfo::exists(fallback))
-        setBackgroundPicture(fallback, keep);
+    for (const auto& [name, caption] : effects.captions.actions)
+        if (QAction* a = command(name))
+            a->setText(caption);
+    if (!effects.captions.salesMenuTitle.isEmpty())
+        if (QAction* menu = findChild<QAction*>(QStringLiteral("Menu_SalesAction")))
+            menu->setText(effects.captions.salesMenuTitle);
+    if (effects.applyMenuRights)
+        applyMenuRights(ApplyMenuRights(m_services.operatorSession()));
+    for (auto it = effects.commandsEnabled.begin(); it != effects.commandsEnabled.end(); ++it)
+        if (QAction* a = command(it.key()))
+            a->setEnabled(it.value());
+    if (!effects.backgroundPicture.isEmpty())
+        setBackgroundPicture(effects.backgroundPicture, effects.pictureKeepsProportion);
+    if (effects.openCalendar)
+        runCommand(QStringLiteral("Act_Calendar"));
 }
 
 void TFMain::applyMenuRights(const MenuRightsResult& r)
@@ -388,7 +395,10 @@ void TFMain::openWindow(const CommandSpec& spec, QAction* action)
         return; // the window of this command is not part of the program yet
 
     if (spec.mode == OpenMode::SingleInstance) {
-        if (QWidget* open = m_single.value(name)) {
+        QWidget* open = m_single.value(name);
+        if (!open && m_finders.contains(name))
+            open = m_finders.value(name)(this);
+        if (open) {
             open->showNormal();
             open->raise();
             open->activateWindow();
@@ -466,21 +476,20 @@ void TFMain::runCustom(const QString& name)
 
 void TFMain::lockScreen()
 {
-    const auto factory = m_factories.constFind(QStringLiteral("Act_Lock"));
-    if (factory == m_factories.constEnd() || m_lockWindow)
+    if (m_lockWindow || !TFrmSysLock::confirmLock(m_services, this))
         return;
     if (!m_tray) {
-        m_tray = new QSystemTrayIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                           : windowIcon(),
-                                     this);
+        m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
         m_tray->setObjectName(QStringLiteral("Tray"));
+        m_tray->setToolTip(Services::appTitle());
         auto* menu = new QMenu(this);
         menu->addAction(QStringLiteral("恢复界面"), this, [this] {
+            showNormal();
             if (m_lockWindow) {
+                m_lockWindow->showFullScreen();
                 m_lockWindow->raise();
                 m_lockWindow->activateWindow();
             }
-            showNormal();
         });
         menu->addAction(QStringLiteral("退出系统"), this, &QWidget::close);
         connect(menu, &QMenu::aboutToShow, this, [this] {
@@ -489,19 +498,27 @@ void TFMain::lockScreen()
         });
         m_tray->setContextMenu(menu);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) {
-                showNormal();
-                if (m_lockWindow)
-                    m_lockWindow->raise();
+            if (reason != QSystemTrayIcon::Trigger)
+                return;
+            showNormal();
+            if (m_lockWindow) {
+                m_lockWindow->showFullScreen();
+                m_lockWindow->raise();
             }
         });
     }
-    QWidget* lock = (*factory)(m_services, this);
-    if (!lock)
-        return;
-    m_lockWindow = lock;
+    auto* lock = new TFrmSysLock(m_services, this);
     lock->setAttribute(Qt::WA_DeleteOnClose);
-    m_tray->show();
+    m_lockWindow = lock;
+    connect(lock, &TFrmSysLock::locked, this, [this] {
+        m_tray->show();
+        m_tray->showMessage(Services::appTitle(), TFrmSysLock::trayBalloonText());
+    });
+    connect(lock, &TFrmSysLock::unlocked, this, [this] { m_tray->hide(); });
+    connect(lock, &TFrmSysLock::trayRequested, this, [this, lock] {
+        lock->hide();
+        hide();
+    });
     connect(lock, &QObject::destroyed, this, [this] {
         if (m_tray)
             m_tray->hide();

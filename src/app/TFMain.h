@@ -15,6 +15,7 @@ class GroupBar;
 class Services;
 struct CommandSpec;
 struct MenuRightsResult;
+struct SessionEffects;
 
 // The main window: menu bar, tool bar, group bar, background picture and
 // status bar over one command list; it opens every other window.
@@ -32,6 +33,9 @@ public:
     // Windows that exist register how they are made; a command without a
     // window does nothing.
     void setWindowFactory(const QString& command, WindowFactory factory);
+    // For single-instance windows that other windows may open too: finds
+    // the open one among the main window's own.
+    void setWindowFinder(const QString& command, std::function<QWidget*(QWidget* owner)> finder);
     // Runs once, right after the window is first shown (the login and what
     // follows it); a `false` result closes the program.
     void setFirstShowHandler(std::function<bool(TFMain&)> handler) { m_firstShow = std::move(handler); }
@@ -39,7 +43,7 @@ public:
     // After a successful login: greeting timer on, captions from the field
     // words, rights applied to menus, groups and tool bar, the five
     // commands of settings 1138–1142, the background picture.
-    void applyLogin();
+    void applyLogin(const SessionEffects& effects);
     void applyMenuRights(const MenuRightsResult& result);
     void renameCommands(const QHash<QString, QString>& captions);
     void setBackgroundPicture(const QString& file, bool keepProportions);
@@ -72,6 +76,7 @@ private:
     QHash<QString, QAction*> m_commands;
     QHash<QString, QString> m_menuSuffix; // menu item text after the caption, by command
     QHash<QString, WindowFactory> m_factories;
+    QHash<QString, std::function<QWidget*(QWidget*)>> m_finders;
     QHash<QString, QPointer<QWidget>> m_single;
     GroupBar* m_groupBar = nullptr;
     QLabel* m_background = nullptr;

@@ -1,6 +1,7 @@
 #include "security/LoginService.h"
 
 #include "security/FieldWords.h"
+#include "security/MenuRights.h"
 #include "security/OperatorSession.h"
 #include "security/PasswordHash.h"
 #include "security/Services.h"
@@ -219,12 +220,8 @@ SessionEffects LoginService::sessionEffects(Services& services)
         e.backgroundPicture = fallback;
     e.pictureKeepsProportion = SettingValue::isOn(values.value(1130));
     e.openCalendar = SettingValue::isOn(values.value(1131));
-    if (!services.operatorSession().superUser) {
-        e.applyMenuRights = true;
-        const char* commands[] = {"Act_BatchBack", "Act_SysInit", "Act_SysLog", "Act_PrintStyle", "Act_Compression"};
-        for (int i = 0; i < 5; ++i)
-            e.commandsEnabled.append({QLatin1String(commands[i]), SettingValue::isOn(values.value(1138 + i))});
-    }
+    e.applyMenuRights = !services.operatorSession().superUser;
+    e.commandsEnabled = LoginCommandSwitches(services.operatorSession(), Settings(services.db()));
     e.captions = LoadSysFieldNames(services.words());
     return e;
 }

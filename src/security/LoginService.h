@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -52,9 +53,10 @@ struct SessionEffects {
     // True for operators who are not super-users: run ApplyMenuRights.
     bool applyMenuRights = false;
     // Only for those operators: Act_BatchBack, Act_SysInit, Act_SysLog,
-    // Act_PrintStyle, Act_Compression enabled by 1138..1142 = "Y".
-    // Empty for a super-user, whose commands stay as they are.
-    QList<QPair<QString, bool>> commandsEnabled;
+    // Act_PrintStyle, Act_Compression enabled by 1138..1142 = "Y"
+    // (LoginCommandSwitches). Empty for a super-user, whose commands stay
+    // as they are.
+    QMap<QString, bool> commandsEnabled;
     // The customised words applied to the commands (LoadSysFieldNames).
     CommandCaptions captions;
 };

@@ -83,8 +83,6 @@ public:
     void tickAll();
     void clearAll();
 
-    bool operator==(const RightsTicks& other) const { return m_ticked == other.m_ticked; }
-
 private:
     const RightsTree* m_tree;
     QList<bool> m_ticked; // per node; meaningful for rights only

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,16 +24,11 @@ TFrmSysLock::TFrmSysLock(Services& services, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("系统锁屏"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor(24, 42, 68));
-    setPalette(shade);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
-    panel->setPalette(QGuiApplication::palette());
     panel->setMinimumWidth(420);
 
     LabelHint = new QLabel(QStringLiteral("当前系统正在使用中，并被锁定。继续使用系统，请输入您的密码。"), panel);
@@ -103,6 +99,12 @@ void TFrmSysLock::showEvent(QShowEvent* event)
         m_announced = true;
         Q_EMIT locked();
     }
+}
+
+void TFrmSysLock::paintEvent(QPaintEvent*)
+{
+    // Shade what the lock covers; the panel keeps the normal colours.
+    QPainter(this).fillRect(rect(), QColor(24, 42, 68));
 }
 
 void TFrmSysLock::reject()

@@ -4,6 +4,8 @@
 #include "security/TFrmUserRight.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
+#include "widgets/DataGrid.h"
+#include "widgets/LazySqlModel.h"
 #include "widgets/Prompter.h"
 
 #include <QAction>
@@ -14,13 +16,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -62,26 +61,13 @@ void applyKeyFieldStyle(QLabel* label, const SessionSettings& settings)
     }
 }
 
-QTableWidgetItem* cell(const QString& text, bool red)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (red)
-        item->setForeground(Qt::red);
-    return item;
-}
-
-QTableWidgetItem* mark(bool on, bool red)
-{
-    QTableWidgetItem* item = cell(on ? QStringLiteral("√") : QString(), red);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
-
 } // namespace
 
 TFrmUser::TFrmUser(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_store(services.db())
+    : QWidget(parent, Qt::Window),
+      m_services(services),
+      m_store(services.db()),
+      m_model(new LazySqlModel(services.db(), this))
 {
     setObjectName(QStringLiteral("TFrmUser"));
     setWindowTitle(QStringLiteral("用户管理"));
@@ -117,7 +103,7 @@ void TFrmUser::buildUi()
     Act_Refresh = makeAction("Act_Refresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload);
     Act_Find = makeAction("Act_Find", QStringLiteral("查找"), QStyle::SP_FileDialogContentsView);
     Act_Filter = makeAction("Act_Filter", QStringLiteral("过滤"), QStyle::SP_FileDialogListView);
-    Act_Right = makeAction("Act_Right", QStringLiteral("权限分配"), QStyle::SP_VistaShield);
+    Act_Right = makeAction("Act_Right", QStringLiteral("权限分配"), QStyle::SP_DialogApplyButton);
     Act_Close = makeAction("Act_Close", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
     Act_First = makeAction("Act_First", QStringLiteral("首记录"), QStyle::SP_MediaSkipBackward);
     Act_Prior = makeAction("Act_Prior", QStringLiteral("上一记录"), QStyle::SP_MediaSeekBackward);
@@ -147,22 +133,32 @@ void TFrmUser::buildUi()
     ToolBar1->addSeparator();
     ToolBar1->addAction(Act_Close);
 
-    GridUser = new QTableWidget(this);
+    m_model->setColumns({
+        {QStringLiteral("A_Code"), QStringLiteral("代码"), ColumnKind::Text, {}, {}, {}, 90},
+        {QStringLiteral("A_Name"), QStringLiteral("名称"), ColumnKind::Text, {}, {}, {}, 120},
+        {QStringLiteral("A_State"), QStringLiteral("帐户已停用"), ColumnKind::YesNo, {}, {}, {}, 80},
+        {QStringLiteral("A_Flag"), QStringLiteral("超级用户"), ColumnKind::YesNo, {}, {}, {}, 70},
+        {QStringLiteral("A_LookSelf"), QStringLiteral("只允许查看自己的单"), ColumnKind::YesNo, {}, {}, {}, 120},
+        {QStringLiteral("A_EditSelf"), QStringLiteral("只允许修改自己的单"), ColumnKind::YesNo, {}, {}, {}, 120},
+        {QStringLiteral("A_LookSell"), QStringLiteral("只允许查看自己的客户"), ColumnKind::YesNo, {}, {}, {}, 130},
+        {QStringLiteral("A_Memo"), QStringLiteral("备注"), ColumnKind::Text, {}, {}, {}, 160},
+    });
+    // The built-in administrator stands out: it cannot be removed.
+    m_model->setRowColorizer([](const QSqlRecord& row) -> std::optional<RowColors> {
+        if (row.value(QStringLiteral("A_Lock")).toInt() == 0)
+            return std::nullopt;
+        return RowColors{QColor(), QColor(Qt::red)};
+    });
+    GridUser = new DataGrid(this);
     GridUser->setObjectName(QStringLiteral("GridUser"));
-    GridUser->setColumnCount(8);
-    GridUser->setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("帐户已停用"),
-                                         QStringLiteral("超级用户"), QStringLiteral("只允许查看自己的单"),
-                                         QStringLiteral("只允许修改自己的单"), QStringLiteral("只允许查看自己的客户"),
-                                         QStringLiteral("备注")});
-    GridUser->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridUser->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GridUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridUser->verticalHeader()->setDefaultSectionSize(24);
+    GridUser->setModel(m_model);
+    GridUser->setKeyField(QStringLiteral("A_ID"));
     GridUser->horizontalHeader()->setStretchLastSection(true);
-    GridUser->setAlternatingRowColors(true);
-    GridUser->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridUser->setColumnWidth(0, 90);
-    GridUser->setColumnWidth(1, 120);
+    // "全选" joins the grid's own find and filter entries in its pop-up menu.
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    GridUser->addAction(separator);
+    GridUser->addAction(Act_SelectAll);
 
     auto makeEdit = [this](const char* name) {
         auto* e = new QLineEdit(this);
@@ -241,21 +237,22 @@ void TFrmUser::buildUi()
     connect(Act_Save, &QAction::triggered, this, &TFrmUser::save);
     connect(Act_Cancel, &QAction::triggered, this, &TFrmUser::cancel);
     connect(Act_Refresh, &QAction::triggered, this, &TFrmUser::refresh);
-    connect(Act_Find, &QAction::triggered, this, &TFrmUser::findRow);
-    connect(Act_Filter, &QAction::triggered, this, &TFrmUser::filter);
+    connect(Act_Find, &QAction::triggered, GridUser, &DataGrid::showFindDialog);
+    connect(Act_Filter, &QAction::triggered, this, [this] { GridUser->showFilterDialog(); });
     connect(Act_Right, &QAction::triggered, this, &TFrmUser::assignRights);
     connect(Act_Close, &QAction::triggered, this, &QWidget::close);
     connect(Act_First, &QAction::triggered, this, [this] { move(0); });
     connect(Act_Prior, &QAction::triggered, this, [this] { move(GridUser->currentRow() - 1); });
     connect(Act_Next, &QAction::triggered, this, [this] { move(GridUser->currentRow() + 1); });
-    connect(Act_Last, &QAction::triggered, this, [this] { move(GridUser->rowCount() - 1); });
-    connect(Act_SelectAll, &QAction::triggered, GridUser, &QTableWidget::selectAll);
-    connect(GridUser, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu menu(this);
-        menu.addAction(Act_SelectAll);
-        menu.exec(GridUser->viewport()->mapToGlobal(pos));
+    connect(Act_Last, &QAction::triggered, this, [this] {
+        m_model->fetchAll();
+        move(rowCount() - 1);
     });
-    connect(GridUser, &QTableWidget::currentCellChanged, this, [this](int row) {
+    connect(Act_SelectAll, &QAction::triggered, this, [this] {
+        m_model->fetchAll();
+        GridUser->selectAll();
+    });
+    connect(GridUser, &DataGrid::currentRowChanged, this, [this](int row) {
         if (m_mode == Mode::Browse)
             showRow(row);
     });
@@ -268,73 +265,61 @@ void TFrmUser::refresh()
 {
     if (isEditing())
         return;
-    const int keep = currentUser() ? currentUser()->id : 0;
     try {
-        m_rows = m_store.all();
+        if (m_model->hasQuery()) {
+            GridUser->refresh();
+        } else {
+            // Ordered by A_ID as the firm arranged its operators; the code
+            // makes the order total, as reading in chunks needs.
+            m_model->setQuery(QStringLiteral("SELECT A_ID, A_Code, A_Name, A_State, A_Flag, A_LookSelf, A_EditSelf, "
+                                             "A_LookSell, A_Memo, A_Lock FROM Employee ORDER BY A_ID, A_Code"));
+            GridUser->setCurrentRow(0);
+        }
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
-        return;
     }
-    if (!m_filter.isEmpty()) {
-        QList<UserRow> shown;
-        for (const UserRow& u : m_rows) {
-            if (u.code.contains(m_filter, Qt::CaseInsensitive) || u.name.contains(m_filter, Qt::CaseInsensitive))
-                shown.append(u);
-        }
-        m_rows = shown;
-    }
-    fillGrid();
-    locate(keep);
-    updateActions();
+    showRow(GridUser->currentRow());
 }
 
-void TFrmUser::fillGrid()
+int TFrmUser::rowCount() const
 {
-    const QSignalBlocker block(GridUser);
-    GridUser->clearContents();
-    GridUser->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const UserRow& u = m_rows.at(r);
-        // The built-in administrator stands out: it cannot be removed.
-        const bool red = u.builtIn;
-        GridUser->setItem(r, 0, cell(u.code, red));
-        GridUser->setItem(r, 1, cell(u.name, red));
-        GridUser->setItem(r, 2, mark(u.disabled, red));
-        GridUser->setItem(r, 3, mark(u.superUser, red));
-        GridUser->setItem(r, 4, mark(u.lookSelf, red));
-        GridUser->setItem(r, 5, mark(u.editSelf, red));
-        GridUser->setItem(r, 6, mark(u.lookSell, red));
-        GridUser->setItem(r, 7, cell(u.memo, red));
-    }
+    return m_model->rowCount();
 }
 
 void TFrmUser::locate(int id)
 {
-    int row = m_rows.isEmpty() ? -1 : 0;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows.at(r).id == id)
-            row = r;
-    }
+    int row = id == 0 ? -1 : m_model->findRow(QStringLiteral("A_ID"), id);
+    if (row < 0 && rowCount() > 0)
+        row = 0;
     {
         const QSignalBlocker block(GridUser);
-        GridUser->clearSelection();
-        if (row >= 0)
-            GridUser->setCurrentCell(row, 0);
+        GridUser->setCurrentRow(row);
     }
     showRow(row);
 }
 
-std::optional<UserRow> TFrmUser::currentUser() const
+std::optional<UserRow> TFrmUser::currentUser()
 {
-    const int row = GridUser->currentRow();
-    if (row < 0 || row >= m_rows.size())
+    return userAt(GridUser->currentRow());
+}
+
+std::optional<UserRow> TFrmUser::userAt(int row)
+{
+    if (row < 0 || row >= rowCount())
         return std::nullopt;
-    return m_rows.at(row);
+    // Read afresh: the grid shows no password, and another seat may have
+    // changed the row since the list was read.
+    try {
+        return m_store.findId(m_model->rowValue(row, QStringLiteral("A_ID")).toInt());
+    } catch (const DbError& e) {
+        m_services.prompter().error(this, e.message());
+    }
+    return std::nullopt;
 }
 
 void TFrmUser::showRow(int row)
 {
-    showUser(row >= 0 && row < m_rows.size() ? m_rows.at(row) : UserRow{});
+    showUser(userAt(row).value_or(UserRow{}));
     updateActions();
 }
 
@@ -365,7 +350,7 @@ void TFrmUser::setMode(Mode mode)
 void TFrmUser::updateActions()
 {
     const bool editing = isEditing();
-    const bool any = !m_rows.isEmpty();
+    const bool any = rowCount() > 0;
     Act_Add->setEnabled(!editing);
     Act_Edit->setEnabled(!editing && any);
     Act_Delete->setEnabled(!editing && any);
@@ -381,11 +366,9 @@ void TFrmUser::updateActions()
 
 void TFrmUser::move(int to)
 {
-    if (isEditing() || m_rows.isEmpty())
+    if (isEditing() || rowCount() == 0)
         return;
-    to = std::clamp(to, 0, int(m_rows.size()) - 1);
-    GridUser->clearSelection();
-    GridUser->setCurrentCell(to, GridUser->currentColumn() < 0 ? 0 : GridUser->currentColumn());
+    GridUser->setCurrentRow(std::clamp(to, 0, rowCount() - 1));
 }
 
 void TFrmUser::add()
@@ -394,12 +377,6 @@ void TFrmUser::add()
         return;
     m_returnId = currentUser() ? currentUser()->id : 0;
     m_edited = UserRow{};
-    {
-        const QSignalBlocker block(GridUser);
-        const int row = GridUser->rowCount();
-        GridUser->insertRow(row);
-        GridUser->setCurrentCell(row, 0);
-    }
     showUser(m_edited);
     m_checkedCode.clear();
     setMode(Mode::Adding);
@@ -498,11 +475,17 @@ bool TFrmUser::save()
         setMode(Mode::Browse);
         refresh();
         locate(id);
+        // A new operator or a changed super-user flag changes whom rights go to.
+        if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
+            rights->refresh();
         return true;
     } catch (const UserRefused& e) {
         m_services.prompter().inform(this, e.message(), kCaption);
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
+    } catch (const std::exception& e) {
+        // Hashing the password can fail for want of memory.
+        m_services.prompter().error(this, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
@@ -521,7 +504,6 @@ void TFrmUser::cancel()
 void TFrmUser::discard()
 {
     setMode(Mode::Browse);
-    fillGrid();
     locate(m_returnId);
 }
 
@@ -535,7 +517,7 @@ void TFrmUser::remove()
         return;
     }
     QList<int> ids;
-    const QModelIndexList selected = GridUser->selectionModel()->selectedRows();
+    const QList<int> selected = GridUser->selectedRows();
     if (selected.size() < 2) {
         if (!m_services.prompter().confirm(this, QStringLiteral("你确定要删除当前记录吗？"), kCaption,
                                            Prompter::Answer::No))
@@ -545,8 +527,8 @@ void TFrmUser::remove()
         if (!m_services.prompter().confirm(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
                                            kCaption, Prompter::Answer::No))
             return;
-        for (const QModelIndex& index : selected)
-            ids << m_rows.at(index.row()).id;
+        for (int row : selected)
+            ids << m_model->rowValue(row, QStringLiteral("A_ID")).toInt();
     }
     const int row = GridUser->currentRow();
     try {
@@ -575,41 +557,6 @@ void TFrmUser::assignRights()
         return;
     }
     TFrmUserRight::showFor(m_services, owner(), user->code);
-}
-
-void TFrmUser::findRow()
-{
-    if (isEditing() || m_rows.isEmpty())
-        return;
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(this, QStringLiteral("查找"), QStringLiteral("代码或名称："), QLineEdit::Normal, {}, &ok)
-            .trimmed();
-    if (!ok || text.isEmpty())
-        return;
-    // From the row after the current one, round to the start again.
-    const int n = int(m_rows.size());
-    for (int step = 1; step <= n; ++step) {
-        const int r = (GridUser->currentRow() + step) % n;
-        if (m_rows.at(r).code.contains(text, Qt::CaseInsensitive) || m_rows.at(r).name.contains(text, Qt::CaseInsensitive)) {
-            move(r);
-            return;
-        }
-    }
-    m_services.prompter().inform(this, QStringLiteral("没有找到“%1”。").arg(text), kCaption);
-}
-
-void TFrmUser::filter()
-{
-    if (isEditing())
-        return;
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("过滤"), QStringLiteral("代码或名称包含（空白显示全部）："),
-                                               QLineEdit::Normal, m_filter, &ok);
-    if (!ok)
-        return;
-    m_filter = text.trimmed();
-    refresh();
 }
 
 void TFrmUser::showEvent(QShowEvent* event)

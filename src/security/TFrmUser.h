@@ -8,11 +8,12 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
 class QToolBar;
 
 namespace qm {
 
+class DataGrid;
+class LazySqlModel;
 class Services;
 
 // "用户管理": the operators of Employee, one row at a time in browse or
@@ -33,7 +34,7 @@ public:
     // Reads the list again, keeping the current operator when it is still there.
     void refresh();
     // The operator of the current row; nullopt on an empty list.
-    std::optional<UserRow> currentUser() const;
+    std::optional<UserRow> currentUser();
 
     // The window that rights windows opened from here belong to.
     QWidget* owner();
@@ -47,7 +48,8 @@ private:
     enum class Mode { Browse, Adding, Editing };
 
     void buildUi();
-    void fillGrid();
+    int rowCount() const;
+    std::optional<UserRow> userAt(int row);
     void showRow(int row);
     void showUser(const UserRow& user);
     void setMode(Mode mode);
@@ -63,15 +65,12 @@ private:
     void discard();
     void remove();
     void assignRights();
-    void findRow();
-    void filter();
     bool checkCode(bool repeatMessage);
     void move(int to);
 
     Services& m_services;
     UserStore m_store;
-    QList<UserRow> m_rows; // the rows the grid shows, in its order
-    QString m_filter;      // code or name part the list is narrowed to
+    LazySqlModel* m_model;
     Mode m_mode = Mode::Browse;
     UserRow m_edited;      // the row being edited as it was stored (id 0 when new)
     int m_returnId = 0;    // the row to go back to when the edit is discarded
@@ -94,7 +93,7 @@ private:
     QAction* Act_Next;
     QAction* Act_Last;
     QAction* Act_SelectAll;
-    QTableWidget* GridUser;
+    DataGrid* GridUser;
     QLabel* LabelCode;
     QLabel* LabelName;
     QLabel* LabelPassWord;

@@ -1,5 +1,6 @@
 #include "security/UserStore.h"
 
+#include "security/OperatorPassword.h"
 #include "security/PasswordHash.h"
 #include "store/Database.h"
 
@@ -156,7 +157,13 @@ void UserStore::change(const UserRow& row, const std::optional<QString>& newPass
     }
     sql += QStringLiteral(" WHERE A_ID = ?");
     params << row.id;
+    Transaction tx(m_db);
+    // A new password ends the logins remembered with the old one.
+    if (newPassword)
+        OperatorPassword::forgetRememberedLogins(
+            m_db, m_db.scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_ID = ?"), {row.id}).toString());
     m_db.exec(sql, params);
+    tx.commit();
 }
 
 void UserStore::remove(const QList<int>& ids)
@@ -166,8 +173,11 @@ void UserStore::remove(const QList<int>& ids)
         if (m_db.scalar(QStringLiteral("SELECT A_Lock FROM Employee WHERE A_ID = ?"), {id}).toInt() != 0)
             throw UserRefused(refusal(u"系统管理员用户，不允许删除！", UserField::None));
     }
-    for (int id : ids)
+    for (int id : ids) {
+        OperatorPassword::forgetRememberedLogins(
+            m_db, m_db.scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_ID = ?"), {id}).toString());
         m_db.exec(QStringLiteral("DELETE FROM Employee WHERE A_ID = ?"), {id});
+    }
     tx.commit();
 }
 

@@ -12,15 +12,39 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QScrollBar>
 
 namespace qm {
 
+// The horizontal scroll bar of a grid with a footer: asks the scroll area for
+// room for both and draws itself in its own height at the bottom.
+class FooterRoomScrollBar : public QScrollBar {
+public:
+    FooterRoomScrollBar() : QScrollBar(Qt::Horizontal) {}
+
+    int footerHeight() const { return m_footerHeight; }
+    void setFooterHeight(int height)
+    {
+        m_footerHeight = height;
+        setMaximumHeight(QScrollBar::sizeHint().height());
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QScrollBar::sizeHint();
+        size.rheight() += m_footerHeight;
+        return size;
+    }
+
+private:
+    int m_footerHeight = 0;
+};
+
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent),
-      m_header(new TwoLevelHeader(this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this))
+      m_header(new TwoLevelHeader(this))
 {
     setHorizontalHeader(m_header);
     m_header->setSectionsMovable(true);
@@ -40,20 +64,20 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // The footer sits between the rows and the horizontal scroll bar, which
-    // a scroll area cannot do with its own bar: that one is hidden and this
-    // one, below the footer, follows it.
+    // The footer sits between the rows and the horizontal scroll bar. The
+    // scroll area reserves room at the bottom only for its scroll bar, so
+    // that bar asks for the footer's height too; it keeps its own height at
+    // the bottom of that room and the footer covers the rest.
+    m_hbar = new FooterRoomScrollBar;
+    setHorizontalScrollBar(m_hbar);
     m_footer = new GridFooter(m_header, this);
     m_footer->hide();
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_hbar->hide();
-    QScrollBar* inner = horizontalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, this, [this] { syncScrollBar(); });
-    connect(inner, &QScrollBar::valueChanged, this, [this](int value) {
-        m_hbar->setValue(value);
-        m_footer->update();
-    });
-    connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    if (QWidget* room = m_hbar->parentWidget()) {
+        room->installEventFilter(this);
+        if (room->layout())
+            room->layout()->setAlignment(m_hbar, Qt::AlignBottom);
+    }
+    connect(m_hbar, &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -91,15 +115,22 @@ void DataGrid::setModel(QAbstractItemModel* model)
     m_modelConnections << connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
     if (auto* lazy = sqlModel())
         m_modelConnections << connect(lazy, &LazySqlModel::fetchFailed, this, &DataGrid::loadFailed);
+    m_modelConnections << connect(m_model, &GridTableModel::columnsDesigned, this, &DataGrid::applyColumnDesign);
+    applyColumnDesign();
+    m_filterAction->setEnabled(sqlModel() != nullptr);
+    m_clearFilterAction->setEnabled(!filters().isEmpty());
+    if (m_model->rowCount() > 0)
+        setCurrentRow(0);
+}
+
+void DataGrid::applyColumnDesign()
+{
     const QList<GridColumn>& columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns.at(c).visible);
         if (columns.at(c).width > 0)
             setColumnWidth(c, columns.at(c).width);
     }
-    m_clearFilterAction->setEnabled(!filters().isEmpty());
-    if (m_model->rowCount() > 0)
-        setCurrentRow(0);
 }
 
 LazySqlModel* DataGrid::sqlModel() const
@@ -209,7 +240,11 @@ void DataGrid::clearFooters()
 void DataGrid::setFooterVisible(bool visible)
 {
     m_footerVisible = visible;
-    layoutBottomStrip();
+    m_hbar->setFooterHeight(visible ? m_footer->sizeHint().height() : 0);
+    // The room must be there even when nothing scrolls sideways; setting the
+    // policy also lays the scroll area out again.
+    setHorizontalScrollBarPolicy(visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    placeFooter();
 }
 
 // ---------------------------------------------------------------- layout
@@ -217,54 +252,40 @@ void DataGrid::setFooterVisible(bool visible)
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    layoutBottomStrip();
+    placeFooter();
 }
 
-void DataGrid::resizeEvent(QResizeEvent* event)
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    QTableView::resizeEvent(event);
-    layoutBottomStrip();
-}
-
-void DataGrid::syncScrollBar()
-{
-    const QScrollBar* inner = horizontalScrollBar();
-    m_hbar->setRange(inner->minimum(), inner->maximum());
-    m_hbar->setPageStep(inner->pageStep());
-    m_hbar->setSingleStep(inner->singleStep());
-    m_hbar->setValue(inner->value());
-    layoutBottomStrip();
-}
-
-void DataGrid::layoutBottomStrip()
-{
-    if (m_inLayout)
-        return;
-    m_inLayout = true;
-    const int footerHeight = m_footerVisible ? m_footer->sizeHint().height() : 0;
-    const bool needBar = m_hbar->maximum() > m_hbar->minimum();
-    const int barHeight = needBar ? m_hbar->sizeHint().height() : 0;
-    if (contentsMargins().bottom() != footerHeight + barHeight) {
-        // The scroll area lays the rows out inside the contents rect; the
-        // strip under it is ours. Re-setting the margins makes it relayout.
-        setContentsMargins(0, 0, 0, footerHeight + barHeight);
-        setViewportMargins(viewportMargins());
+    if (watched == m_hbar->parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeFooter();
+            break;
+        default:
+            break;
+        }
     }
-    const QRect inside = contentsRect();
-    const int top = inside.bottom() + 1;
-    m_footer->setVisible(m_footerVisible);
-    if (m_footerVisible) {
-        m_footer->setGeometry(inside.left(), top, inside.width(), footerHeight);
-        m_footer->setViewportOffset(viewport()->geometry().left() - inside.left());
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::placeFooter()
+{
+    const QWidget* room = m_hbar->parentWidget();
+    const bool show = m_footerVisible && room && room->isVisibleTo(this);
+    if (show) {
+        const QRect area = room->geometry();
+        m_footer->setGeometry(area.left(), area.top(), area.width(), m_hbar->footerHeight());
+        m_footer->setViewportOffset(viewport()->geometry().left() - area.left());
         m_footer->raise();
     }
-    m_hbar->setVisible(needBar);
-    if (needBar)
-        m_hbar->setGeometry(inside.left(), top + footerHeight, inside.width(), barHeight);
-    m_inLayout = false;
+    m_footer->setVisible(show);
 }
 
-// ---------------------------------------------------------------- rows
+// ---------------------------------------------------------------- rows// ---------------------------------------------------------------- rows
 
 int DataGrid::currentRow() const
 {

@@ -7,10 +7,10 @@
 #include <QTableView>
 
 class QMenu;
-class QScrollBar;
 
 namespace qm {
 
+class FooterRoomScrollBar;
 class GridFooter;
 class GridFindDialog;
 class LazySqlModel;
@@ -117,21 +117,21 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onModelReset();
-    void layoutBottomStrip();
-    void syncScrollBar();
+    // Widths and visibility as the columns were designed.
+    void applyColumnDesign();
+    void placeFooter();
     int firstShownColumn() const;
 
     GridTableModel* m_model = nullptr;
     TwoLevelHeader* m_header;
     GridFooter* m_footer;
-    QScrollBar* m_hbar;
+    FooterRoomScrollBar* m_hbar;
     bool m_footerVisible = false;
-    bool m_inLayout = false;
     bool m_inRefresh = false;
     QString m_keyField;
     FindRequest m_lastFind;

@@ -108,7 +108,7 @@ void AutoFitColumns(DataGrid& grid)
     QHeaderView* header = grid.horizontalHeader();
     const QFontMetrics fm(grid.font());
     for (int c : grid.columnsInShownOrder()) {
-        int width = qMax(header->sectionSizeHint(c), grid.sizeHintForColumn(c));
+        int width = qMax(header->sectionSizeHint(c), static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(c));
         const QString footer = grid.footerText(grid.fieldOf(c));
         if (!footer.isEmpty())
             width = qMax(width, fm.horizontalAdvance(footer) + 12);

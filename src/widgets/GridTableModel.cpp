@@ -12,6 +12,7 @@ void GridTableModel::setColumns(const QList<GridColumn>& columns)
     replaceColumns(columns);
     columnsSet();
     endResetModel();
+    Q_EMIT columnsDesigned();
 }
 
 void GridTableModel::replaceColumns(const QList<GridColumn>& columns)

@@ -64,6 +64,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+Q_SIGNALS:
+    // setColumns() put in a new column design (titles, widths, visibility).
+    void columnsDesigned();
+
 protected:
     // Subclasses call these when their rows or fields change.
     void setResolvedKinds(const QList<ColumnKind>& kinds);

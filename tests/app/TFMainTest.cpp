@@ -1,5 +1,6 @@
 #include "app/TFMain.h"
 #include "app/GroupBar.h"
+#include "security/LoginService.h"
 #include "security/MenuRights.h"
 #include "support/WindowTest.h"
 
@@ -102,7 +103,7 @@ TEST_P(TFMainTest, RightsHideCommandsSeparatorsMenusAndGroups)
                        "VALUES (2, 'clerk', '张三', '', '', '00100000000000000000000')");
     loginAs("clerk");
     TFMain main(*services);
-    main.applyLogin();
+    main.applyLogin(LoginService::sessionEffects(*services));
     EXPECT_FALSE(main.command("Act_CoInfo")->isVisible());
     EXPECT_TRUE(main.command("Act_Sales")->isVisible());
     EXPECT_TRUE(main.groupBar()->group("Group_System")->isHidden());

@@ -68,7 +68,7 @@ TEST_P(LoginServiceTest, RefusalsSayWhyAndChangeNothing)
 
 TEST_P(LoginServiceTest, SuccessFillsTheSessionLogsAndRemembersTheAccount)
 {
-    Settings(store->main()).setMany({{1031, "500"}, {1024, "货物当面点清"}, {1138, "Y"}, {1139, "N"}, {1140, "y"}});
+    Settings(store->main()).setMany({{1031, "500"}, {1024, "货物当面点清"}, {1138, "Y"}, {1139, "N"}, {1140, "y"}, {1141, "N"}, {1142, ""}});
     store->main().exec("UPDATE tSysField SET fNameB = ? WHERE fCode = (SELECT MIN(fCode) FROM tSysField)",
                        {QStringLiteral("发货")});
 
@@ -105,11 +105,11 @@ TEST_P(LoginServiceTest, SuccessFillsTheSessionLogsAndRemembersTheAccount)
 
     const SessionEffects& e = out.effects;
     EXPECT_TRUE(e.applyMenuRights);
-    const QList<QPair<QString, bool>> switches = {{"Act_BatchBack", true},
-                                                  {"Act_SysInit", false},
-                                                  {"Act_SysLog", false}, // "y" is not "Y"
-                                                  {"Act_PrintStyle", false},
-                                                  {"Act_Compression", false}};
+    const QMap<QString, bool> switches = {{"Act_BatchBack", true},
+                                          {"Act_SysInit", false},
+                                          {"Act_SysLog", false}, // "y" is not "Y"
+                                          {"Act_PrintStyle", false},
+                                          {"Act_Compression", false}};
     EXPECT_EQ(e.commandsEnabled, switches);
     EXPECT_EQ(e.reportVariables.value(0), qMakePair(QStringLiteral("送货备注"), QStringLiteral("货物当面点清")));
     EXPECT_EQ(e.captions.caption("Act_Sales"), QStringLiteral("发货开单"));
@@ -124,6 +124,22 @@ TEST_P(LoginServiceTest, EmptyPasswordColumnAcceptsTheEmptyPassword)
     // A super-user's commands are left as they are.
     EXPECT_FALSE(out.effects.applyMenuRights);
     EXPECT_TRUE(out.effects.commandsEnabled.isEmpty());
+}
+
+TEST_P(LoginServiceTest, BackgroundPictureFallsBackToTheDataFolder)
+{
+    auto picture = [&] { return LoginService::sessionEffects(*services).backgroundPicture; };
+    const QString chosen = scratch->dataFolder() + "/chosen.jpg";
+    const QString fallback = store->folder().file("Background.jpg");
+    Settings(store->main()).setMany({{1129, chosen}, {1130, "Y"}, {1131, "Y"}});
+    EXPECT_EQ(picture(), QString());
+    QFile(fallback).open(QIODevice::WriteOnly);
+    EXPECT_EQ(picture(), fallback);
+    QFile(chosen).open(QIODevice::WriteOnly);
+    EXPECT_EQ(picture(), chosen);
+    const SessionEffects e = LoginService::sessionEffects(*services);
+    EXPECT_TRUE(e.pictureKeepsProportion);
+    EXPECT_TRUE(e.openCalendar);
 }
 
 TEST_P(LoginServiceTest, RememberedTokenRoundTrip)
@@ -177,7 +193,14 @@ class LoginCaptionsTest : public test::EngineTest {};
 
 TEST_P(LoginCaptionsTest, CustomWordsRenameTheCommands)
 {
+    // The shipped words are the default ones: the captions stay as they are.
     FieldWords words;
+    words.load(*db);
+    EXPECT_EQ(LoadSysFieldNames(words).caption("Act_SalesParam"), QStringLiteral("送货单参数设置"));
+    EXPECT_EQ(RebuildSysFieldNames(words).caption("Act_Class"), QStringLiteral("产品类别"));
+    EXPECT_EQ(RebuildSysFieldNames(words).salesMenuTitle, QStringLiteral("送货管理(&X)"));
+    // Blank words rename nothing.
+    db->exec("UPDATE tSysField SET fNameB = ' '");
     words.load(*db);
     EXPECT_TRUE(LoadSysFieldNames(words).isEmpty());
     EXPECT_TRUE(RebuildSysFieldNames(words).isEmpty());

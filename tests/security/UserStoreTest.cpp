@@ -134,8 +134,13 @@ TEST_P(UserStoreTest, ChangeKeepsOrReplacesThePassword)
     EXPECT_TRUE(stored.editSelf);
     EXPECT_TRUE(PasswordHash::matches(stored.password, "pw"));
 
+    // A remembered login survives other changes but not a new password.
+    db->exec("INSERT INTO LoginToken (A_Code, A_TokenHash) VALUES ('BOB', 'x')");
+    store.change(stored, std::nullopt);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM LoginToken").toInt(), 1);
     store.change(stored, QString("new pw"));
     EXPECT_TRUE(PasswordHash::matches(store.findId(bob)->password, "new pw"));
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM LoginToken").toInt(), 0);
 
     // The administrator may get a password and a new name, and stays the administrator.
     UserRow a = admin();

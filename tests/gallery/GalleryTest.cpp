@@ -1,0 +1,88 @@
+// Opens every window of the program on the demo data and saves a picture of
+// each into build/gallery/<class>.png, to look at as an operator would.
+#include "app/AppWindows.h"
+#include "app/TFMain.h"
+#include "app/TFrmAbout.h"
+#include "security/LoginService.h"
+#include "maintenance/DemoData.h"
+#include "security/TFrmChangePWD.h"
+#include "security/TFrmLogin.h"
+#include "security/TFrmSysEvent.h"
+#include "security/TFrmSysLock.h"
+#include "security/TFrmUser.h"
+#include "security/TFrmUserRight.h"
+#include "support/WindowTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QTest>
+
+using namespace qm;
+
+namespace {
+
+class GalleryTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DemoDataOptions options;
+        options.notes = 60;
+        DemoData::generate(store->main(), options);
+        store->readCompanyName();
+        for (int i = 0; i < 12; ++i)
+            services->writeLog(i % 3 ? QStringLiteral("进入") : QStringLiteral("新增"),
+                               i % 3 ? QStringLiteral("送货开单") : QStringLiteral("送货开单 单据编号：XSD-20261213-000%1").arg(i));
+        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
+            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
+                QFont font(QString::fromLatin1(family));
+                font.setPointSize(10);
+                QApplication::setFont(font);
+                break;
+            }
+        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
+    }
+
+    // Shows a window, saves its picture and closes it; windows that free
+    // themselves on closing do so, the others are freed here.
+    void snap(QWidget* window, const QString& className, QSize size = {})
+    {
+        if (size.isValid())
+            window->resize(size);
+        window->show();
+        QTest::qWait(50);
+        const QString file = QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + className + QStringLiteral(".png");
+        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        const bool freesItself = window->testAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> guard(window);
+        window->close();
+        if (!freesItself && guard)
+            delete window;
+        QTest::qWait(10);
+    }
+};
+
+TEST_P(GalleryTest, EveryWindow)
+{
+    auto* main = new TFMain(*services);
+    main->applyLogin(LoginService::sessionEffects(*services));
+    main->setCloseWithoutAsking(true);
+    snap(main, "TFMain", QSize(1280, 800));
+
+    snap(new TFrmAbout, "TFrmAbout");
+    snap(new TFrmLogin(*services), "TFrmLogin");
+    snap(new TFrmChangePWD(*services), "TFrmChangePWD");
+    snap(new TFrmUser(*services), "TFrmUser", QSize(900, 560));
+    snap(new TFrmUserRight(*services), "TFrmUserRight", QSize(900, 600));
+    snap(new TFrmSysEvent(*services), "TFrmSysEvent", QSize(1000, 560));
+    auto* lock = new TFrmSysLock(*services);
+    snap(lock, "TFrmSysLock", QSize(1024, 700));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Demo, GalleryTest, ::testing::Values(Engine::SQLite), test::engineName);
