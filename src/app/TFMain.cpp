@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DesktopTools.h"
 #include "app/Greeting.h"
+#include "app/KeyboardLocks.h"
 #include "app/UpdateCheck.h"
 #include "app/GroupBar.h"
 #include "security/LoginService.h"
@@ -58,8 +59,10 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Window));
-        if (m_picture.isNull())
+        if (m_picture.isNull()) {
+            paintDefault(p);
             return;
+        }
         if (!m_keep) {
             p.drawPixmap(rect(), m_picture);
             return;
@@ -70,7 +73,34 @@ protected:
         p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
     }
 
+public:
+    QString title;
+
 private:
+    // Without a picture of the firm's own: a quiet gradient with the
+    // company's name.
+    void paintDefault(QPainter& p)
+    {
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        g.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+        g.setColorAt(1, QColor(0xdc, 0xe6, 0xf2));
+        p.fillRect(rect(), g);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont big = font();
+        big.setPointSize(30);
+        big.setBold(true);
+        p.setFont(big);
+        p.setPen(QColor(0x1f, 0x4e, 0x8c, 150));
+        const QRect upper(0, height() / 2 - 70, width(), 60);
+        p.drawText(upper, Qt::AlignCenter, title);
+        QFont small = font();
+        small.setPointSize(14);
+        p.setFont(small);
+        p.setPen(QColor(0x1f, 0x4e, 0x8c, 120));
+        p.drawText(QRect(0, height() / 2, width(), 40), Qt::AlignCenter,
+                   QStringLiteral("送货单管理系统　·　开单　打印　签回　收款　统计"));
+    }
+
     QPixmap m_picture;
     bool m_keep = false;
 };
@@ -123,7 +153,9 @@ TFMain::TFMain(Services& services, QWidget* parent) : QMainWindow(parent), m_ser
     createMenus();
     createToolBar();
     createGroupBar();
-    m_background = new BackgroundView(this);
+    auto* background = new BackgroundView(this);
+    background->title = services.store().companyName();
+    m_background = background;
     m_background->setObjectName(QStringLiteral("Background"));
     setCentralWidget(m_background);
     createStatusBar();
@@ -276,9 +308,28 @@ void TFMain::createStatusBar()
     m_greetingTimer->setInterval(1000);
     connect(m_greetingTimer, &QTimer::timeout, this, &TFMain::updateGreeting);
 
+    auto* caps = new QLabel(QStringLiteral("大写"), this);
+    auto* num = new QLabel(QStringLiteral("数字"), this);
+    caps->setObjectName(QStringLiteral("StatusCapsLock"));
+    num->setObjectName(QStringLiteral("StatusNumLock"));
+    for (QLabel* l : {caps, num}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(40);
+        l->setEnabled(false);
+    }
+    auto* lockTimer = new QTimer(this);
+    connect(lockTimer, &QTimer::timeout, this, [caps, num] {
+        const auto locks = ReadKeyboardLocks();
+        caps->setEnabled(locks && locks->capsLock);
+        num->setEnabled(locks && locks->numLock);
+    });
+    lockTimer->start(500);
+
     statusBar()->addWidget(m_clock);
     statusBar()->addWidget(m_version);
     statusBar()->addWidget(m_marquee, 1);
+    statusBar()->addPermanentWidget(caps);
+    statusBar()->addPermanentWidget(num);
     statusBar()->addPermanentWidget(m_greeting);
 }
 
