@@ -33,6 +33,12 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                                          {"IX_LoginToken_code", "A_Code"},
                                      }});
         },
+        // 3: the daily numbering looks for notes made on the same day of the
+        // month; an index on exactly that expression spares it reading every note.
+        [](Database& db) {
+            db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_makeday ON Xsfh (%1)")
+                        .arg(db.dialect().day(QStringLiteral("makedate"))));
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {};
