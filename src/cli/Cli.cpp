@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "core/MoneyToCapital.h"
+#include "cli/NoteJson.h"
 #include "core/PinyinInitials.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
@@ -10,6 +11,7 @@
 #include "store/Dialect.h"
 #include "store/Settings.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 #include <optional>
 #include <cmath>
@@ -29,6 +31,7 @@ const char* const kUsage =
     "  settings get ID             读取系统参数\n"
     "  settings set ID VALUE       修改系统参数\n"
     "  log [--last N]              系统日志（最近 N 条）\n"
+    "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
     "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
@@ -174,6 +177,20 @@ int cmdLog(const Context& c)
     return 0;
 }
 
+int cmdNote(const Context& c)
+{
+    const QString verb = arg(c, 1, "show");
+    if (verb != QLatin1String("show"))
+        throw CliError{QStringLiteral("未知的 note 命令：%1").arg(verb)};
+    const QString code = arg(c, 2, "单据编号");
+    auto store = c.openStore();
+    const auto note = NoteToJson(store->main(), code);
+    if (!note)
+        throw CliError{QStringLiteral("单据编号“%1”不存在").arg(code)};
+    c.out << QString::fromUtf8(QJsonDocument(*note).toJson(QJsonDocument::Indented));
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -201,6 +218,8 @@ int dispatch(const Context& c)
         return cmdSettings(c);
     if (command == QLatin1String("log"))
         return cmdLog(c);
+    if (command == QLatin1String("note"))
+        return cmdNote(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

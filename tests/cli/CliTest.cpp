@@ -1,6 +1,9 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -120,6 +123,31 @@ TEST_P(CliStoreTest, InitWithDemoDataOnlyOnAnEmptyDatabase)
     r = cli({"init", "--notes", "5"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_P(CliStoreTest, NoteShowPrintsEveryColumnAsJson)
+{
+    db->exec("INSERT INTO Xsfh (code, clientname, makedate, Total, dy) VALUES ('XSD-1', '甲公司', ?, 12.5, -1)",
+             {QDateTime(QDate(2026, 12, 13), QTime(9, 30))});
+    db->exec("INSERT INTO Xsfh_Content (mainform, itemname, countt) VALUES ('XSD-1', '螺丝', 3), ('XSD-1', '螺母', 4)");
+    Result r = cli({"note", "show", "xsd-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject note = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(note.value("code").toString(), QStringLiteral("XSD-1"));
+    EXPECT_EQ(note.value("clientname").toString(), QStringLiteral("甲公司"));
+    EXPECT_EQ(note.value("makedate").toString(), QStringLiteral("2026-12-13 09:30:00"));
+    EXPECT_EQ(note.value("Total").toDouble(), 12.5);
+    EXPECT_EQ(note.value("dy").toInt(), -1);
+    EXPECT_TRUE(note.contains("CarNumber")); // spelled as the table defines it, on both engines
+    EXPECT_TRUE(note.value("bz").isNull());
+    const QJsonArray lines = note.value("lines").toArray();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].toObject().value("itemname").toString(), QStringLiteral("螺母"));
+    EXPECT_EQ(lines[1].toObject().value("countt").toDouble(), 4);
+
+    r = cli({"note", "show", "NOPE"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("NOPE"));
 }
 
 } // namespace
