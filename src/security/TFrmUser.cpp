@@ -4,6 +4,7 @@
 #include "security/TFrmUserRight.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
+#include "widgets/WindowActions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/Prompter.h"
@@ -89,11 +90,7 @@ QWidget* TFrmUser::owner()
 void TFrmUser::buildUi()
 {
     auto makeAction = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        auto* a = new QAction(style()->standardIcon(icon), text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
+        return AddWindowAction(this, name, text, icon);
     };
     Act_Add = makeAction("Act_Add", QStringLiteral("新增"), QStyle::SP_FileIcon);
     Act_Edit = makeAction("Act_Edit", QStringLiteral("编辑"), QStyle::SP_FileDialogContentsView);

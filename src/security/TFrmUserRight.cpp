@@ -4,6 +4,7 @@
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "widgets/WindowActions.h"
 #include "widgets/Prompter.h"
 
 #include <QAction>
@@ -103,11 +104,7 @@ TFrmUserRight* TFrmUserRight::showFor(Services& services, QWidget* owner, const 
 void TFrmUserRight::buildUi()
 {
     auto makeAction = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        auto* a = new QAction(style()->standardIcon(icon), text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
+        return AddWindowAction(this, name, text, icon);
     };
     Act_SelectAll = makeAction("Act_SelectAll", QStringLiteral("全选"), QStyle::SP_DialogApplyButton);
     Act_Clear = makeAction("Act_Clear", QStringLiteral("清除"), QStyle::SP_DialogResetButton);
