@@ -1,0 +1,415 @@
+#include "notes/NoteDraft.h"
+
+#include "core/NumberFormat.h"
+
+namespace qm {
+
+namespace {
+
+bool Is(const QString& column, const char* name)
+{
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+const QString kCountt = QStringLiteral("countt");
+const QString kWeight = QStringLiteral("Weight");
+const QString kUnitWeight = QStringLiteral("UnitWeight");
+const QString kMoney = QStringLiteral("money");
+
+} // namespace
+
+const QString NoteDraft::kLinesStatement =
+    QStringLiteral("select * from xsfh_content where mainform=? order by sid");
+
+NoteDraft::NoteDraft(const NoteSettings& settings) : m_settings(settings) {}
+
+const NoteLine* NoteDraft::currentLine() const
+{
+    return m_current < 0 ? nullptr : &m_lines[static_cast<size_t>(m_current)];
+}
+
+// --- suspension -----------------------------------------------------------
+
+NoteDraft::RuleSuspension::RuleSuspension(NoteDraft& draft, const QStringList& columns)
+    : m_draft(draft), m_columns(columns)
+{
+    if (m_columns.isEmpty())
+        ++m_draft.m_allSuspended;
+    for (const QString& c : m_columns)
+        ++m_draft.m_suspended[c.toLower()];
+}
+
+NoteDraft::RuleSuspension::~RuleSuspension()
+{
+    if (m_columns.isEmpty())
+        --m_draft.m_allSuspended;
+    for (const QString& c : m_columns) {
+        const QString key = c.toLower();
+        if (--m_draft.m_suspended[key] <= 0)
+            m_draft.m_suspended.remove(key);
+    }
+}
+
+bool NoteDraft::isRuleSuspended(const QString& column) const
+{
+    return m_allSuspended > 0 || m_suspended.value(column.toLower()) > 0;
+}
+
+// --- storing fields ---------------------------------------------------------
+
+bool NoteDraft::storeHeaderField(const QString& column, const QVariant& value)
+{
+    if (!m_editing)
+        return false;
+    return storeHeader(column, value);
+}
+
+bool NoteDraft::storeHeader(const QString& column, const QVariant& value)
+{
+    if (!m_header.setRaw(column, value))
+        return false;
+    if (!isRuleSuspended(column))
+        headerRule(column);
+    return true;
+}
+
+bool NoteDraft::storeLineField(const QString& column, const QVariant& value)
+{
+    if (!m_editing || m_current < 0)
+        return false;
+    return storeCurrent(column, value);
+}
+
+bool NoteDraft::storeCurrent(const QString& column, const QVariant& value)
+{
+    NoteLine before = current();
+    if (!current().setRaw(column, value))
+        return false;
+    if (!m_lineInEdit) {
+        m_lineBackup = std::move(before);
+        m_lineInEdit = true;
+    }
+    m_lineTouched = true;
+    if (!isRuleSuspended(column))
+        lineRule(column);
+    return true;
+}
+
+void NoteDraft::lineRule(const QString& column)
+{
+    if (Is(column, "countt") || Is(column, "zk") || Is(column, "cbj")) {
+        RecalcLine();
+    } else if (Is(column, "price")) {
+        RecalcLine();
+        if (m_observer)
+            m_observer->focusColumnAfter(QStringLiteral("price"));
+    } else if (Is(column, "spec")) {
+        ApplySpecWeight();
+    } else if (Is(column, "UnitWeight")) {
+        RuleW1();
+    } else if (Is(column, "Weight")) {
+        RuleW2();
+    } else if (Is(column, "Countt2")) {
+        RuleW3();
+    }
+}
+
+void NoteDraft::headerRule(const QString& column)
+{
+    if (Is(column, "Total") || Is(column, "fYHMoney"))
+        RuleH1();
+    else if (Is(column, "fYSMoney") || Is(column, "fYFMoney"))
+        RuleH2();
+}
+
+void NoteDraft::repaint()
+{
+    if (m_observer)
+        m_observer->repaintLines();
+}
+
+// --- line rules -------------------------------------------------------------
+
+void NoteDraft::RecalcLine()
+{
+    if (m_current < 0)
+        return;
+    const NoteLine& line = current();
+    const double c = line.number(kCountt);
+    const double p = line.number(QStringLiteral("price"));
+    const double u = line.number(kUnitWeight);
+    const double d = line.number(QStringLiteral("zk")) / 100;
+    const double g = RecalcWeightCandidate(line, m_settings.weightMode);
+
+    if (m_settings.quantityMode == 0)
+        storeCurrent(kWeight, StoredWeight(g, m_settings));
+
+    if (const std::optional<double> r = LineAmount(m_settings.totalMode, c, g, p, u, d))
+        storeCurrent(kMoney, StoredMoney(*r, m_settings));
+
+    const double cb = current().number(kCountt) * current().number(QStringLiteral("cbj"));
+    storeCurrent(QStringLiteral("cb"), cb);
+    storeCurrent(QStringLiteral("lr"), current().number(kMoney) - cb);
+    repaint();
+}
+
+void NoteDraft::ApplySpecWeight()
+{
+    if (m_current < 0)
+        return;
+    storeCurrent(kWeight, StoredWeight(SpecWeight(current(), m_settings.weightMode), m_settings));
+}
+
+void NoteDraft::RuleW1()
+{
+    const double g = UnitWeightCandidate(current(), m_settings.weightMode);
+    storeCurrent(kWeight, StoredWeight(g, m_settings));
+    if (const std::optional<double> q = QuantityFromWeight(current(), g, m_settings))
+        storeCurrent(kCountt, *q);
+    repaint();
+}
+
+void NoteDraft::RuleW2()
+{
+    if (const std::optional<double> q = QuantityFromWeight(current(), current().number(kWeight), m_settings))
+        storeCurrent(kCountt, *q);
+    repaint();
+}
+
+void NoteDraft::RuleW3()
+{
+    if (m_settings.quantityMode == 2) {
+        if (const std::optional<double> q = QuantityFromWeight(current(), current().number(kWeight), m_settings))
+            storeCurrent(kCountt, *q);
+    }
+    repaint();
+}
+
+// --- header rules -----------------------------------------------------------
+
+void NoteDraft::RuleH1()
+{
+    const QString total = QStringLiteral("Total");
+    const QString discount = QStringLiteral("fYHMoney");
+    if (m_header.value(total).isNull() || m_header.value(discount).isNull())
+        storeHeader(QStringLiteral("fYSMoney"), QVariant());
+    else
+        storeHeader(QStringLiteral("fYSMoney"), m_header.number(total) - m_header.number(discount));
+}
+
+void NoteDraft::RuleH2()
+{
+    const QString receivable = QStringLiteral("fYSMoney");
+    const QString received = QStringLiteral("fYFMoney");
+    if (m_header.value(receivable).isNull() || m_header.value(received).isNull())
+        storeHeader(QStringLiteral("fWSMoney"), QVariant());
+    else
+        storeHeader(QStringLiteral("fWSMoney"), m_header.number(receivable) - m_header.number(received));
+}
+
+void NoteDraft::RecalcTotals()
+{
+    const NoteSums sums = SumLines(m_lines);
+    storeHeader(QStringLiteral("Total"), sums.money);
+    storeHeader(QStringLiteral("cbtotal"), sums.cost);
+    storeHeader(QStringLiteral("lrtotal"), sums.profit);
+}
+
+// --- line commands ----------------------------------------------------------
+
+void NoteDraft::finishPost()
+{
+    if (m_states[static_cast<size_t>(m_current)] == LineState::Stored)
+        m_states[static_cast<size_t>(m_current)] = LineState::Modified;
+    m_lineInEdit = false;
+    m_lineTouched = false;
+    m_lineIsNew = false;
+    m_lineBackup.reset();
+    RecalcTotals();
+    repaint();
+}
+
+LinePostResult NoteDraft::postLine()
+{
+    LinePostResult result;
+    if (m_current < 0 || !m_lineInEdit)
+        return result;
+    if (std::optional<NoteRefusal> refusal = CheckLinePost(current(), m_settings)) {
+        result.refusal = refusal;
+        return result;
+    }
+    if (!current().isEmpty(QStringLiteral("itemname")) && m_observer)
+        m_observer->rememberProduct();
+    finishPost();
+    result.posted = true;
+    return result;
+}
+
+void NoteDraft::postLineUnchecked()
+{
+    if (m_current >= 0 && m_lineInEdit)
+        finishPost();
+}
+
+void NoteDraft::cancelLine()
+{
+    if (m_current < 0 || !m_lineInEdit)
+        return;
+    if (m_lineIsNew) {
+        m_lines.erase(m_lines.begin() + m_current);
+        m_states.erase(m_states.begin() + m_current);
+        if (m_current >= lineCount())
+            m_current = lineCount() - 1;
+    } else if (m_lineBackup) {
+        current() = *m_lineBackup;
+    }
+    m_lineInEdit = false;
+    m_lineTouched = false;
+    m_lineIsNew = false;
+    m_lineBackup.reset();
+    repaint();
+}
+
+LinePostResult NoteDraft::moveTo(int row)
+{
+    LinePostResult result;
+    if (row < 0 || row >= lineCount())
+        return result;
+    if (m_lineInEdit) {
+        // Leaving a new line nobody typed into drops it, as a grid does.
+        if (m_lineIsNew && !m_lineTouched) {
+            const bool before = row > m_current;
+            cancelLine();
+            if (before)
+                --row;
+        } else {
+            result = postLine();
+            if (result.refusal)
+                return result;
+        }
+    }
+    m_current = row;
+    return result;
+}
+
+std::optional<NoteRefusal> NoteDraft::newLine(bool append)
+{
+    if (!m_editing)
+        return std::nullopt;
+    if (m_lineInEdit) {
+        const LinePostResult posted = postLine();
+        if (posted.refusal)
+            return posted.refusal;
+    }
+    if (std::optional<NoteRefusal> refusal = CheckLineInsert(lineCount(), m_settings))
+        return refusal;
+
+    NoteLine line;
+    line.setRaw(QStringLiteral("mainform"), QString());
+    line.setRaw(QStringLiteral("zk"), 100.0); // 100 per cent: no discount
+    const int row = append || m_current < 0 ? lineCount() : m_current;
+    m_lines.insert(m_lines.begin() + row, line);
+    m_states.insert(m_states.begin() + row, LineState::Inserted);
+    m_current = row;
+    m_lineInEdit = true;
+    m_lineIsNew = true;
+    m_lineTouched = false;
+    m_lineBackup.reset();
+    repaint();
+    return std::nullopt;
+}
+
+std::optional<NoteRefusal> NoteDraft::appendLine()
+{
+    return newLine(true);
+}
+
+std::optional<NoteRefusal> NoteDraft::insertLine()
+{
+    return newLine(false);
+}
+
+bool NoteDraft::deleteLine()
+{
+    if (!m_editing || m_current < 0)
+        return false;
+    if (m_lineIsNew) {
+        cancelLine();
+        return true;
+    }
+    if (m_states[static_cast<size_t>(m_current)] != LineState::Inserted)
+        m_deletedSids.append(current().sid());
+    m_lines.erase(m_lines.begin() + m_current);
+    m_states.erase(m_states.begin() + m_current);
+    if (m_current >= lineCount())
+        m_current = lineCount() - 1;
+    m_lineInEdit = false;
+    m_lineTouched = false;
+    m_lineBackup.reset();
+    repaint();
+    return true;
+}
+
+// --- reading and saving -----------------------------------------------------
+
+void NoteDraft::loadLines(std::vector<NoteLine> lines)
+{
+    m_lines = std::move(lines);
+    m_states.assign(m_lines.size(), LineState::Stored);
+    m_deletedSids.clear();
+    m_current = m_lines.empty() ? -1 : 0;
+    m_lineInEdit = false;
+    m_lineTouched = false;
+    m_lineIsNew = false;
+    m_lineBackup.reset();
+}
+
+LineChanges NoteDraft::pendingLineChanges() const
+{
+    LineChanges changes;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        // A line still in edit has not been posted: it is not part of the batch.
+        // A line still in edit counts as it was last posted; a new line never
+        // posted is not part of the batch.
+        const NoteLine* posted = &m_lines[i];
+        if (m_lineInEdit && static_cast<int>(i) == m_current) {
+            if (m_lineIsNew || !m_lineBackup)
+                continue;
+            posted = &*m_lineBackup;
+        }
+        if (m_states[i] == LineState::Inserted)
+            changes.inserted.push_back(*posted);
+        else if (m_states[i] == LineState::Modified)
+            changes.updated.push_back(*posted);
+    }
+    changes.deletedSids = m_deletedSids;
+    return changes;
+}
+
+std::optional<NoteRefusal> NoteDraft::prepareLinesForSave(const QString& code)
+{
+    if (!m_editing)
+        return std::nullopt;
+    if (m_lineInEdit) {
+        const LinePostResult posted = postLine();
+        if (posted.refusal)
+            return posted.refusal;
+    }
+    int row = 0;
+    while (row < lineCount()) {
+        m_current = row;
+        if (current().isEmpty(QStringLiteral("itemname"))) {
+            deleteLine();
+            continue;
+        }
+        storeCurrent(QStringLiteral("mainform"), code);
+        const LinePostResult posted = postLine();
+        if (posted.refusal)
+            return posted.refusal;
+        ++row;
+    }
+    m_current = m_lines.empty() ? -1 : 0;
+    return std::nullopt;
+}
+
+} // namespace qm

@@ -1,0 +1,80 @@
+#include "notes/NoteLineStore.h"
+
+#include "store/Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+
+namespace qm {
+
+namespace {
+
+// Every column but the counter, which the database assigns.
+QStringList WrittenColumns()
+{
+    QStringList columns = NoteLine::columnNames();
+    columns.removeAll(QStringLiteral("sid"));
+    return columns;
+}
+
+QVariantList Values(const NoteLine& line, const QStringList& columns)
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const QString& column : columns) {
+        const QVariant v = line.value(column);
+        // A typed null, so a server that prepares statements knows the column's kind.
+        if (v.isNull())
+            values << (line.isNumeric(column) ? QVariant(QMetaType::fromType<double>())
+                                              : QVariant(QMetaType::fromType<QString>()));
+        else
+            values << v;
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<NoteLine> NoteLineStore::read(const QString& code)
+{
+    std::vector<NoteLine> lines;
+    QSqlQuery q = m_db.query(NoteDraft::kLinesStatement, {code});
+    const QSqlRecord record = q.record();
+    while (q.next()) {
+        NoteLine line;
+        for (int i = 0; i < record.count(); ++i)
+            line.setRaw(record.fieldName(i), q.value(i));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void NoteLineStore::write(const LineChanges& changes)
+{
+    const QStringList columns = WrittenColumns();
+    Transaction transaction(m_db);
+    for (qint64 sid : changes.deletedSids)
+        m_db.exec(QStringLiteral("DELETE FROM Xsfh_Content WHERE sid = ?"), {sid});
+
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    const QString update =
+        QStringLiteral("UPDATE Xsfh_Content SET %1 WHERE sid = ?").arg(assignments.join(QStringLiteral(", ")));
+    for (const NoteLine& line : changes.updated) {
+        QVariantList values = Values(line, columns);
+        values << line.sid();
+        m_db.exec(update, values);
+    }
+
+    const QString insert = QStringLiteral("INSERT INTO Xsfh_Content (%1) VALUES (%2)")
+                               .arg(columns.join(QStringLiteral(", ")),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    for (const NoteLine& line : changes.inserted)
+        m_db.exec(insert, Values(line, columns));
+    transaction.commit();
+}
+
+} // namespace qm
