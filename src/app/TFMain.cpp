@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/DesktopTools.h"
+#include "app/GlobalHotKey.h"
 #include "app/Greeting.h"
 #include "app/KeyboardLocks.h"
 #include "app/UpdateCheck.h"
@@ -37,6 +38,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+
+#include <X11/keysym.h>
 
 namespace qm {
 
@@ -159,6 +162,9 @@ TFMain::TFMain(Services& services, QWidget* parent) : QMainWindow(parent), m_ser
     m_background->setObjectName(QStringLiteral("Background"));
     setCentralWidget(m_background);
     createStatusBar();
+    // The screen capture also works while another program is in front.
+    auto* hotKey = new GlobalHotKey(XK_q, this);
+    connect(hotKey, &GlobalHotKey::pressed, this, [this] { runCommand(QStringLiteral("Act_Screencap")); });
     resize(1024, 700);
 }
 
