@@ -1,0 +1,232 @@
+#include "notes/NoteSaver.h"
+
+#include "core/NumberFormat.h"
+#include "notes/NoteDraft.h"
+#include "notes/NoteLineStore.h"
+#include "security/Services.h"
+#include "store/BillNumbering.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Schema.h"
+#include "store/SettingValue.h"
+#include "store/Settings.h"
+
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+double fourPlaces(double value)
+{
+    return RoundMoneyToFormat(value, QStringLiteral("0.0000"));
+}
+
+// The header boxes that may be required, in the order they are checked,
+// with the field word that names them.
+struct RequiredField {
+    const char* column;
+    int word;
+};
+constexpr RequiredField kRequired[] = {
+    {"code", 2},     {"clientname", 5}, {"address", 6},    {"payment", 26},   {"postname", 36},
+    {"handman", 10}, {"CarNumber", 7},  {"ContractNo", 9}, {"bz", 23},
+};
+
+QStringList headerColumns()
+{
+    QStringList columns = NoteHeader::columnNames();
+    columns.removeIf([](const QString& c) { return c.compare(QLatin1String("sid"), Qt::CaseInsensitive) == 0; });
+    return columns;
+}
+
+// Yes/no columns are never empty: a mark not set is 0.
+bool isYesNo(const QString& column)
+{
+    for (const TableDef& t : mainTables())
+        if (qstrcmp(t.name, "Xsfh") == 0)
+            for (const ColumnDef& c : t.columns)
+                if (c.type == ColumnType::YesNo && column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
+}
+
+QVariantList headerValues(const NoteHeader& header, const QStringList& columns)
+{
+    QVariantList values;
+    for (const QString& c : columns) {
+        const QVariant v = header.value(c);
+        values << ((v.isNull() && isYesNo(c)) ? QVariant(0) : v);
+    }
+    return values;
+}
+
+} // namespace
+
+DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft)
+{
+    const NoteHeader& h = draft.header();
+    DebtFigures debt;
+    QSqlQuery client = db.query(QStringLiteral("SELECT Credit, fBeginMoney FROM Client WHERE Flags = -1 AND name = ?"),
+                                {h.text(QStringLiteral("clientname"))});
+    if (!client.next())
+        return debt;
+    debt.creditLimit = client.value(0).toDouble();
+    if (debt.creditLimit <= 0)
+        return debt;
+    debt.limited = true;
+    const double opening = client.value(1).toDouble();
+    debt.noteAmount = fourPlaces(h.number(QStringLiteral("fYSMoney")));
+    debt.received = fourPlaces(h.number(QStringLiteral("fYFMoney")));
+    const double unpaidHere = debt.noteAmount - debt.received;
+
+    QString sql = QStringLiteral("SELECT SUM(fWSMoney) FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ? "
+                                 "AND code <> ?");
+    // Texts are bound as texts even when empty: a NULL would match nothing.
+    QVariantList params{h.text(QStringLiteral("clientcode")) + QLatin1String(""),
+                        h.text(QStringLiteral("code")) + QLatin1String("")};
+    const qint64 sid = h.value(QStringLiteral("sid")).toLongLong();
+    if (sid != 0) {
+        sql += QStringLiteral(" AND sid < ?");
+        params << sid;
+    }
+    debt.previousDebt = fourPlaces(db.scalar(sql, params).toDouble() + opening);
+    debt.accumulatedDebt = fourPlaces(debt.previousDebt + unpaidHere);
+    return debt;
+}
+
+Prompter::Message CreditQuestion(const DebtFigures& d, const QString& moneyFormat)
+{
+    auto money = [&moneyFormat](double v) { return FormatNumber(v, moneyFormat); };
+    const QString gap = QStringLiteral("\r\n\r\n");
+    const QString text = QStringLiteral("该客户未收款金额已超出设定的信用额度，是否继续开单保存？") + gap
+        + QStringLiteral("上次结欠：") + money(d.previousDebt) + gap + QStringLiteral("本单货款：") + money(d.noteAmount)
+        + gap + QStringLiteral("本单收款：") + money(d.received) + gap + QStringLiteral("累计欠款：")
+        + money(d.accumulatedDebt) + gap + QStringLiteral("信用额度：") + money(d.creditLimit) + gap
+        + QStringLiteral("超出额度：") + money(d.accumulatedDebt - d.creditLimit);
+    return {text, QStringLiteral("注意"), Prompter::Icon::Question, Prompter::Buttons::YesNo, Prompter::Answer::Yes};
+}
+
+NoteSaver::NoteSaver(Services& services) : m_services(services) {}
+
+bool NoteSaver::autoNumbering() const
+{
+    return m_services.db()
+               .scalar(QStringLiteral("SELECT A_AutoCode FROM BillInfo WHERE A_ClassName = 'A'"))
+               .toInt()
+        != 0;
+}
+
+std::optional<NoteSaveRefusal> NoteSaver::checkRequiredFields(const NoteDraft& draft, bool numberedLater) const
+{
+    const FieldWords& words = m_services.words();
+    for (const RequiredField& f : kRequired) {
+        const QString column = QString::fromLatin1(f.column);
+        if (!words.required(f.word) || (numberedLater && column == QLatin1String("code")))
+            continue;
+        if (!draft.header().text(column).trimmed().isEmpty())
+            continue;
+        QString name = words.word(f.word);
+        name.remove(QLatin1Char(' '));
+        return NoteSaveRefusal{{name + QStringLiteral("不能为空！"), QStringLiteral("系统信息"),
+                                Prompter::Icon::Information, Prompter::Buttons::Ok, Prompter::Answer::Ok},
+                               column};
+    }
+    return std::nullopt;
+}
+
+NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, const QString& commandCaption,
+                                const Ask& ask)
+{
+    Database& db = m_services.db();
+    const bool isNew = editingCode.isEmpty();
+    const bool numberedLater = isNew && autoNumbering();
+    NoteSaveOutcome outcome;
+
+    if (auto refused = checkRequiredFields(draft, numberedLater)) {
+        outcome.refusal = refused;
+        return outcome;
+    }
+
+    // The lines are checked before anything is written, so a refused line
+    // costs no number and leaves no log line behind.
+    const QString typedCode = draft.header().text(QStringLiteral("code")).trimmed();
+    if (auto refused = draft.prepareLinesForSave(typedCode)) {
+        outcome.refusal = NoteSaveRefusal{{refused->text, refused->caption, Prompter::Icon::Information,
+                                           Prompter::Buttons::Ok, Prompter::Answer::Ok},
+                                          refused->focusColumn};
+        return outcome;
+    }
+
+    if (!numberedLater) {
+        if (typedCode.isEmpty() || db.scalar(QStringLiteral("SELECT code FROM Xsfh WHERE code = ? AND code <> ?"),
+                                             {typedCode, editingCode + QLatin1String("")})
+                                       .isValid()) {
+            outcome.refusal = NoteSaveRefusal{{QStringLiteral("单号重复，请重新输入！"), QStringLiteral("提示"),
+                                               Prompter::Icon::Information, Prompter::Buttons::Ok,
+                                               Prompter::Answer::Ok},
+                                              QStringLiteral("code")};
+            if (typedCode.isEmpty()) {
+                QString name = m_services.words().word(2);
+                name.remove(QLatin1Char(' '));
+                outcome.refusal->message.text = name + QStringLiteral("不能为空！");
+                outcome.refusal->message.caption = QStringLiteral("系统信息");
+            }
+            return outcome;
+        }
+    }
+
+    if (SettingValue::isOn(Settings(db).text(1046))) {
+        const DebtFigures debt = UpdateDebtVariables(db, draft);
+        if (debt.exceedsLimit() && !ask(CreditQuestion(debt, draft.settings().moneyFormat))) {
+            outcome.refusal = NoteSaveRefusal{};
+            return outcome;
+        }
+    }
+
+    const QStringList columns = headerColumns();
+    Transaction tx(db);
+    QString code = typedCode;
+    auto writeHeader = [&](const QString& number) {
+        draft.header().setRaw(QStringLiteral("code"), number);
+        if (isNew) {
+            db.exec(QStringLiteral("INSERT INTO Xsfh (%1) VALUES (%2)")
+                        .arg(columns.join(QStringLiteral(", ")),
+                             QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                    headerValues(draft.header(), columns));
+        } else {
+            QStringList assignments;
+            for (const QString& c : columns)
+                assignments << c + QStringLiteral(" = ?");
+            QVariantList values = headerValues(draft.header(), columns);
+            values << editingCode;
+            db.exec(QStringLiteral("UPDATE Xsfh SET %1 WHERE code = ?").arg(assignments.join(QStringLiteral(", "))),
+                    values);
+        }
+    };
+    if (numberedLater)
+        code = InsertWithNextCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), writeHeader);
+    else
+        writeHeader(code);
+
+    LineChanges changes = draft.pendingLineChanges();
+    for (NoteLine& line : changes.inserted)
+        line.setRaw(QStringLiteral("mainform"), code);
+    for (NoteLine& line : changes.updated)
+        line.setRaw(QStringLiteral("mainform"), code);
+    NoteLineStore(db).write(changes);
+    if (m_afterLines)
+        m_afterLines(db, draft);
+    m_services.writeLog(isNew ? QStringLiteral("新增") : QStringLiteral("修改"),
+                        commandCaption + QStringLiteral(" 单据编号：") + code);
+    const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM Xsfh WHERE code = ?"), {code});
+    tx.commit();
+
+    draft.header().setRaw(QStringLiteral("sid"), sid);
+    draft.loadLines(NoteLineStore(db).read(code));
+    outcome.saved = true;
+    outcome.code = code;
+    return outcome;
+}
+
+} // namespace qm

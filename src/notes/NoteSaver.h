@@ -1,0 +1,77 @@
+#pragma once
+
+#include "widgets/Prompter.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class Database;
+class NoteDraft;
+class Services;
+
+// The two report variables of a customer's debt around one note.
+struct DebtFigures {
+    bool limited = false;   // the customer has a credit limit
+    double creditLimit = 0; // L
+    double previousDebt = 0; // "上次欠款": unpaid notes before this one + opening balance
+    double accumulatedDebt = 0; // "累计欠款": previousDebt + this note's unpaid part
+    double noteAmount = 0;  // R, the note's receivable
+    double received = 0;    // P
+    bool exceedsLimit() const { return limited && creditLimit < accumulatedDebt; }
+};
+
+// The debt figures of the note in `draft` (customer by name and code, the
+// note's receivable and received amounts, notes saved before it). All
+// amounts to 4 decimal places.
+DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft);
+// The question shown when a save would exceed the customer's credit limit.
+Prompter::Message CreditQuestion(const DebtFigures& debt, const QString& moneyFormat);
+
+// Why a save did not happen: the message and the box that gets the focus.
+struct NoteSaveRefusal {
+    Prompter::Message message;
+    QString focusField; // a header column, or a line column for line checks
+};
+
+struct NoteSaveOutcome {
+    bool saved = false;
+    QString code;
+    std::optional<NoteSaveRefusal> refusal;
+};
+
+// "存盘(F6)" without the window: checks, then one transaction that takes the
+// number, writes the header and the lines, runs the save hooks and writes the
+// "新增"/"修改" log line. A refusal or a failure leaves the database as it
+// was: no number spent and no log line for a save that did not happen.
+class NoteSaver {
+public:
+    // Runs inside the save's transaction after the lines are written
+    // (customer update, remembered values).
+    using SaveHook = std::function<void(Database& db, NoteDraft& draft)>;
+    // Asks the operator a question; true for Yes.
+    using Ask = std::function<bool(const Prompter::Message& question)>;
+
+    explicit NoteSaver(Services& services);
+
+    void setAfterLinesHook(SaveHook hook) { m_afterLines = std::move(hook); }
+
+    // `editingCode` is the stored number of the note being changed, "" for a
+    // new note. A new note that the rule numbers keeps its `code` empty
+    // until the save (the box shows "系统自动编号"). `commandCaption` is the caption of "送货开单" for the log.
+    // Throws DbError when the database fails (nothing is then written).
+    NoteSaveOutcome save(NoteDraft& draft, const QString& editingCode, const QString& commandCaption, const Ask& ask);
+
+    // Whether new notes take their number from the numbering rule.
+    bool autoNumbering() const;
+
+private:
+    std::optional<NoteSaveRefusal> checkRequiredFields(const NoteDraft& draft, bool numberedLater) const;
+
+    Services& m_services;
+    SaveHook m_afterLines;
+};
+
+} // namespace qm
