@@ -1,0 +1,125 @@
+// Saving a new 50-line note on a large database, numbering included, against
+// the same header and lines written by bare statements (the baseline).
+//
+//   bench_note_save [--notes N]   (default 200000 notes of 10 lines; the
+//                                  data folder is built once per run)
+#include "maintenance/DemoData.h"
+#include "notes/NoteDraft.h"
+#include "notes/NoteSaver.h"
+#include "notes/NoteSettings.h"
+#include "security/Services.h"
+#include "store/Database.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+#include "widgets/Prompter.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+using namespace qm;
+
+namespace {
+
+int gNotes = 200000;
+
+class SilentPrompter : public Prompter {
+public:
+    Answer ask(QWidget*, const Message&) override { return Answer::Yes; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<DataStore> store;
+    SilentPrompter prompter;
+    std::unique_ptr<Services> services;
+};
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* fx = new Fixture;
+        fx->store = DataStore::open(DataFolder(fx->dir.path()));
+        DemoDataOptions options;
+        options.notes = gNotes;
+        options.linesPerNote = 10;
+        DemoData::generate(fx->store->main(), options);
+        fx->services = std::make_unique<Services>(*fx->store, fx->prompter);
+        fx->services->settings().load(Settings(fx->store->main()));
+        fx->services->words().load(fx->store->main());
+        fx->services->operatorSession().code = QStringLiteral("admin");
+        fx->services->operatorSession().name = QStringLiteral("系统管理员");
+        return fx;
+    }();
+    return *f;
+}
+
+NoteDraft fiftyLineNote(Fixture& f)
+{
+    NoteDraft draft(NoteSettings::load(Settings(f.store->main()), f.services->settings()));
+    draft.setEditing(true);
+    draft.storeHeaderField(QStringLiteral("clientcode"), QStringLiteral("KH0001"));
+    draft.storeHeaderField(QStringLiteral("clientname"), QStringLiteral("基准客户"));
+    draft.storeHeaderField(QStringLiteral("makedate"), QDateTime::currentDateTime());
+    draft.storeHeaderField(QStringLiteral("fYHMoney"), 0);
+    draft.storeHeaderField(QStringLiteral("fYFMoney"), 0);
+    for (int i = 0; i < 50; ++i) {
+        draft.appendLine();
+        draft.storeLineField(QStringLiteral("itemcode"), QStringLiteral("CP%1").arg(i % 50 + 1, 4, 10, QLatin1Char('0')));
+        draft.storeLineField(QStringLiteral("itemname"), QStringLiteral("产品%1").arg(i));
+        draft.storeLineField(QStringLiteral("countt"), i + 1);
+        draft.storeLineField(QStringLiteral("price"), 2.5);
+    }
+    return draft;
+}
+
+void BM_Baseline_BareInsert(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Database& db = f.store->main();
+    static int n = 0; // the benchmark runs this function several times
+    for (auto _ : state) {
+        const QString code = QStringLiteral("BASE-%1").arg(++n);
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Xsfh (code, clientcode, clientname, makedate, Total) VALUES (?, ?, ?, ?, ?)"),
+                {code, QStringLiteral("KH0001"), QStringLiteral("基准客户"), QDateTime::currentDateTime(), 100.0});
+        for (int i = 0; i < 50; ++i)
+            db.exec(QStringLiteral("INSERT INTO Xsfh_Content (mainform, itemcode, itemname, countt, price, zk, money) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {code, QStringLiteral("CP0001"), QStringLiteral("产品"), i + 1, 2.5, 100.0, 2.5 * (i + 1)});
+        tx.commit();
+    }
+}
+
+void BM_SaveNewNote(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    NoteSaver saver(*f.services);
+    for (auto _ : state) {
+        state.PauseTiming();
+        NoteDraft draft = fiftyLineNote(f);
+        state.ResumeTiming();
+        const NoteSaveOutcome out = saver.save(draft, {}, QStringLiteral("送货开单"),
+                                               [](const Prompter::Message&) { return true; });
+        if (!out.saved)
+            state.SkipWithError("the note was not saved");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline_BareInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewNote)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--notes") == 0)
+            gNotes = std::atoi(argv[i + 1]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
