@@ -1,0 +1,11 @@
+#include "report/ChineseConverter.h"
+
+namespace qm::report {
+
+const ChineseConverter& ChineseConverter::unchanged()
+{
+    static const ChineseConverter converter;
+    return converter;
+}
+
+} // namespace qm::report

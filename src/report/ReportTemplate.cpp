@@ -1,0 +1,149 @@
+#include "report/ReportTemplate.h"
+
+#include "report/TemplateJson.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace qm::report {
+
+ReportTemplate::ReportTemplate(const ReportTemplate& other)
+    : ReportElement(other), title(other.title), copies(other.copies)
+{
+    pages_.reserve(other.pages_.size());
+    for (const auto& page : other.pages_)
+        pages_.push_back(std::make_unique<ReportPage>(*page));
+}
+
+const PropertyTable& ReportTemplate::table()
+{
+    static const PropertyTable t = [] {
+        PropertyTableBuilder<ReportTemplate> b;
+        b.text("title", &ReportTemplate::title).stringList("copies", &ReportTemplate::copies);
+        return b.build();
+    }();
+    return t;
+}
+
+ReportPage* ReportTemplate::addPage(std::unique_ptr<ReportPage> page)
+{
+    pages_.push_back(std::move(page));
+    return pages_.back().get();
+}
+
+ReportPage* ReportTemplate::addPage(const QString& name)
+{
+    return addPage(std::make_unique<ReportPage>(name));
+}
+
+std::unique_ptr<ReportPage> ReportTemplate::takePage(const ReportPage* page)
+{
+    auto it = std::find_if(pages_.begin(), pages_.end(),
+                           [page](const auto& p) { return p.get() == page; });
+    if (it == pages_.end())
+        return nullptr;
+    std::unique_ptr<ReportPage> taken = std::move(*it);
+    pages_.erase(it);
+    return taken;
+}
+
+ReportPage* ReportTemplate::findPage(const QString& name) const
+{
+    for (const auto& page : pages_)
+        if (page->name == name)
+            return page.get();
+    return nullptr;
+}
+
+ReportObject* ReportTemplate::findObject(const QString& name) const
+{
+    for (const auto& page : pages_)
+        for (const auto& band : page->bands())
+            for (const auto& object : band->objects())
+                if (object->name() == name)
+                    return object.get();
+    return nullptr;
+}
+
+ReportBand* ReportTemplate::bandOf(const ReportObject* object) const
+{
+    for (const auto& page : pages_)
+        for (const auto& band : page->bands())
+            for (const auto& o : band->objects())
+                if (o.get() == object)
+                    return band.get();
+    return nullptr;
+}
+
+void ReportTemplate::forEachObject(const std::function<void(ReportObject&)>& f) const
+{
+    for (const auto& page : pages_)
+        for (const auto& band : page->bands())
+            for (const auto& object : band->objects())
+                f(*object);
+}
+
+ReportObject* ReportTemplate::insertObject(ReportBand& band, std::unique_ptr<ReportObject> object)
+{
+    if (object->name().isEmpty() || findObject(object->name()))
+        object->setName(uniqueObjectName(object->kindWord()));
+    return band.addObject(std::move(object));
+}
+
+bool ReportTemplate::renameObject(ReportObject& object, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const ReportObject* holder = findObject(name);
+    if (holder && holder != &object)
+        return false;
+    object.setName(name);
+    return true;
+}
+
+QString ReportTemplate::uniqueObjectName(const QString& prefix) const
+{
+    QSet<QString> taken;
+    forEachObject([&taken](ReportObject& o) { taken.insert(o.name()); });
+    for (int n = 1;; ++n) {
+        const QString candidate = prefix + QString::number(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QStringList ReportTemplate::duplicateObjectNames() const
+{
+    QSet<QString> seen;
+    QStringList duplicates;
+    forEachObject([&](ReportObject& o) {
+        if (seen.contains(o.name()) && !duplicates.contains(o.name()))
+            duplicates.append(o.name());
+        seen.insert(o.name());
+    });
+    return duplicates;
+}
+
+QByteArray ReportTemplate::save() const
+{
+    return TemplateJson::write(*this);
+}
+
+bool ReportTemplate::save(QIODevice& device) const
+{
+    const QByteArray data = save();
+    return device.write(data) == data.size();
+}
+
+std::unique_ptr<ReportTemplate> ReportTemplate::load(const QByteArray& data, QString* error)
+{
+    return TemplateJson::read(data, error);
+}
+
+std::unique_ptr<ReportTemplate> ReportTemplate::load(QIODevice& device, QString* error)
+{
+    return TemplateJson::read(device.readAll(), error);
+}
+
+} // namespace qm::report
