@@ -5,6 +5,9 @@
 #include "app/TFrmAbout.h"
 #include "security/LoginService.h"
 #include "maintenance/DemoData.h"
+#include "masterdata/TFrmCustomerSelect.h"
+#include "masterdata/TFrmSelectClient.h"
+#include "masterdata/TFrmSelectProduct.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
 #include "security/TFrmSysEvent.h"
@@ -22,6 +25,15 @@
 using namespace qm;
 
 namespace {
+
+// A note with no lines for the product picker to add to.
+struct GalleryNote : ProductPickerTarget {
+    QString customer;
+    QString customerCode() const override { return customer; }
+    bool containsProduct(const QString&) const override { return false; }
+    void removeProduct(const QString&) override {}
+    void appendProduct(const PickedProduct&) override {}
+};
 
 class GalleryTest : public test::WindowTest {
 protected:
@@ -81,6 +93,11 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmSysEvent(*services), "TFrmSysEvent", QSize(1000, 560));
     auto* lock = new TFrmSysLock(*services);
     snap(lock, "TFrmSysLock", QSize(1024, 700));
+    GalleryNote note;
+    note.customer = store->main().scalar(QStringLiteral("SELECT code FROM Client ORDER BY code LIMIT 1")).toString();
+    snap(new TFrmSelectProduct(*services, note), "TFrmSelectProduct");
+    snap(new TFrmSelectClient(*services), "TFrmSelectClient");
+    snap(new TFrmCustomerSelect(*services), "TFrmCustomerSelect");
 }
 
 } // namespace
