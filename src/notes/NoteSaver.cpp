@@ -186,6 +186,8 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
 
     const QStringList columns = headerColumns();
     Transaction tx(db);
+    if (m_beforeHeader)
+        m_beforeHeader(db, draft);
     QString code = typedCode;
     auto writeHeader = [&](const QString& number) {
         draft.header().setRaw(QStringLiteral("code"), number);
@@ -215,8 +217,6 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
     for (NoteLine& line : changes.updated)
         line.setRaw(QStringLiteral("mainform"), code);
     NoteLineStore(db).write(changes);
-    if (m_afterLines)
-        m_afterLines(db, draft);
     m_services.writeLog(isNew ? QStringLiteral("新增") : QStringLiteral("修改"),
                         commandCaption + QStringLiteral(" 单据编号：") + code);
     const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM Xsfh WHERE code = ?"), {code});

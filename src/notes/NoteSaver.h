@@ -48,15 +48,16 @@ struct NoteSaveOutcome {
 // was: no number spent and no log line for a save that did not happen.
 class NoteSaver {
 public:
-    // Runs inside the save's transaction after the lines are written
-    // (customer update, remembered values).
+    // Runs inside the save's transaction after the checks and before the
+    // header is written, so what it changes in the header is saved with it
+    // (the customer update gives a new customer its code).
     using SaveHook = std::function<void(Database& db, NoteDraft& draft)>;
     // Asks the operator a question; true for Yes.
     using Ask = std::function<bool(const Prompter::Message& question)>;
 
     explicit NoteSaver(Services& services);
 
-    void setAfterLinesHook(SaveHook hook) { m_afterLines = std::move(hook); }
+    void setBeforeHeaderHook(SaveHook hook) { m_beforeHeader = std::move(hook); }
 
     // `editingCode` is the stored number of the note being changed, "" for a
     // new note. A new note that the rule numbers keeps its `code` empty
@@ -71,7 +72,7 @@ private:
     std::optional<NoteSaveRefusal> checkRequiredFields(const NoteDraft& draft, bool numberedLater) const;
 
     Services& m_services;
-    SaveHook m_afterLines;
+    SaveHook m_beforeHeader;
 };
 
 } // namespace qm

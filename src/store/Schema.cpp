@@ -98,7 +98,7 @@ const std::vector<TableDef>& mainTables()
          },
          {
              {"IX_Xsfh_Content_mainform", "mainform, sid"},
-             {"IX_Xsfh_Content_itemcode", "itemcode"},
+             {"IX_Xsfh_Content_itemcode", "itemcode, sid"},
          }},
         {"Client",
          {

@@ -39,6 +39,12 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
             db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_makeday ON Xsfh (%1)")
                         .arg(db.dialect().day(QStringLiteral("makedate"))));
         },
+        // 4: the last price of a product reads its newest lines straight
+        // from the index.
+        [](Database& db) {
+            db.exec(QStringLiteral("DROP INDEX IX_Xsfh_Content_itemcode"));
+            db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_Content_itemcode ON Xsfh_Content (itemcode, sid)"));
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {};
