@@ -2,6 +2,9 @@
 
 #include "core/MoneyToCapital.h"
 #include "cli/NoteJson.h"
+#include "notes/NoteImport.h"
+#include "security/Services.h"
+#include "widgets/Prompter.h"
 #include "core/PinyinInitials.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
@@ -11,6 +14,7 @@
 #include "store/Dialect.h"
 #include "store/Settings.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
 #include <optional>
@@ -31,6 +35,7 @@ const char* const kUsage =
     "  settings get ID             读取系统参数\n"
     "  settings set ID VALUE       修改系统参数\n"
     "  log [--last N]              系统日志（最近 N 条）\n"
+    "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
@@ -177,9 +182,61 @@ int cmdLog(const Context& c)
     return 0;
 }
 
+// Prompts nobody: the command line cannot answer questions.
+class SilentPrompter : public Prompter {
+public:
+    Answer ask(QWidget*, const Message& m) override
+    {
+        return (m.buttons == Buttons::YesNo || m.buttons == Buttons::YesNoCancel) ? Answer::No : Answer::Cancel;
+    }
+};
+
+int cmdNoteAdd(const Context& c)
+{
+    QString file;
+    QString user = QStringLiteral("admin");
+    for (int i = 2; i < c.args.size(); ++i) {
+        if (c.args.at(i) == QLatin1String("--user"))
+            user = arg(c, ++i, "操作员编号");
+        else
+            file = c.args.at(i);
+    }
+    QFile input;
+    const bool fromStdin = file.isEmpty() || file == QLatin1String("-");
+    if (fromStdin ? !input.open(stdin, QIODevice::ReadOnly) : (input.setFileName(file), !input.open(QIODevice::ReadOnly)))
+        throw CliError{QStringLiteral("无法读取文件“%1”").arg(file)};
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(input.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw CliError{QStringLiteral("送货单数据不是有效的 JSON 对象：%1").arg(parseError.errorString())};
+
+    auto store = c.openStore();
+    SilentPrompter prompter;
+    Services services(*store, prompter);
+    services.settings().load(Settings(store->main()));
+    services.words().load(store->main());
+    QSqlQuery op = store->main().query(QStringLiteral("SELECT A_Code, A_Name, A_LookSell, A_Flag FROM Employee "
+                                                      "WHERE A_Code = ?"),
+                                       {user});
+    if (!op.next())
+        throw CliError{QStringLiteral("没有该用户帐号！")};
+    services.operatorSession().code = op.value(0).toString();
+    services.operatorSession().name = op.value(1).toString();
+    services.operatorSession().lookSell = op.value(2).toInt() != 0;
+    services.operatorSession().superUser = op.value(3).toInt() != 0;
+
+    const NoteImportResult result = AddNoteFromJson(services, doc.object());
+    if (!result.saved)
+        throw CliError{result.message};
+    c.out << result.code << Qt::endl;
+    return 0;
+}
+
 int cmdNote(const Context& c)
 {
-    const QString verb = arg(c, 1, "show");
+    const QString verb = arg(c, 1, "add 或 show");
+    if (verb == QLatin1String("add"))
+        return cmdNoteAdd(c);
     if (verb != QLatin1String("show"))
         throw CliError{QStringLiteral("未知的 note 命令：%1").arg(verb)};
     const QString code = arg(c, 2, "单据编号");

@@ -1,6 +1,8 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,6 +150,49 @@ TEST_P(CliStoreTest, NoteShowPrintsEveryColumnAsJson)
     r = cli({"note", "show", "NOPE"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("NOPE"));
+}
+
+TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)
+{
+    db->exec("INSERT INTO Client (code, name, address, tel, simple, Flags) VALUES ('KH0001', '甲公司', '北京路1号', '123', '月结', -1)");
+    db->exec("INSERT INTO ItemCode (code, name, spec, unit, tysj, cbj, Flags) VALUES ('CP0001', '螺栓', 'M8', '个', 2.5, 1, -1)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("note.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"clientcode": "KH0001", "bz": "整车", "lines": [
+                 {"itemcode": "CP0001", "countt": 4},
+                 {"itemcode": "CP0001", "countt": 2, "price": 3, "zk": 50}]})");
+    f.close();
+
+    Result r = cli({"note", "add", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString code = r.out.trimmed();
+    EXPECT_TRUE(code.startsWith("XSD-"));
+    const QJsonObject note = QJsonDocument::fromJson(cli({"note", "show", code}).out.toUtf8()).object();
+    EXPECT_EQ(note.value("clientname").toString(), QStringLiteral("甲公司")); // filled from the customer
+    EXPECT_EQ(note.value("address").toString(), QStringLiteral("北京路1号"));
+    EXPECT_EQ(note.value("bz").toString(), QStringLiteral("整车"));
+    const QJsonArray lines = note.value("lines").toArray();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toObject().value("itemname").toString(), QStringLiteral("螺栓")); // filled from the product
+    EXPECT_DOUBLE_EQ(lines[0].toObject().value("money").toDouble(), 10);                  // 4 × 2.5 at the unified price
+    EXPECT_DOUBLE_EQ(lines[1].toObject().value("money").toDouble(), 3);                   // 2 × 3 × 50%
+    EXPECT_DOUBLE_EQ(note.value("Total").toDouble(), 13);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = ? AND A_ActLog LIKE ?",
+                         {QStringLiteral("新增"), "%" + code}).toInt(), 1);
+
+    // A refusal prints the editor's message, and nothing is written.
+    db->exec("UPDATE DataBaseInfo SET A_Value = '1' WHERE ID = 1074");
+    r = cli({"note", "add", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已达到最大行数限制")));
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 1);
+
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("{not json");
+    f.close();
+    EXPECT_EQ(cli({"note", "add", file}).exitCode, 1);
 }
 
 } // namespace
