@@ -1,5 +1,6 @@
 #include "widgets/Prompter.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -69,6 +70,29 @@ Prompter::Answer MessageBoxPrompter::ask(QWidget* parent, const Message& message
         return answers.value(clicked);
     const bool hasCancel = message.buttons == Buttons::OkCancel || message.buttons == Buttons::YesNoCancel;
     return hasCancel ? Answer::Cancel : (message.buttons == Buttons::YesNo ? Answer::No : Answer::Ok);
+}
+
+} // namespace qm
+
+namespace qm {
+
+std::optional<QString> Prompter::askText(QWidget*, const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> MessageBoxPrompter::askText(QWidget* parent, const QString& title, const QString& prompt,
+                                                   const QString& initial)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 } // namespace qm

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace qm {
@@ -35,12 +37,20 @@ public:
     // A yes/no question with the question icon; true for Yes.
     bool confirm(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"),
                  Answer defaultAnswer = Answer::Yes);
+
+    // An input box: `title` over `prompt`, the text box prefilled with
+    // `initial`. Returns the text on OK, nothing when cancelled. The base
+    // answers nothing (a prompter that cannot ask cancels).
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
+                                           const QString& initial = QString());
 };
 
 // The real prompter: Qt message boxes with Chinese button texts.
 class MessageBoxPrompter : public Prompter {
 public:
     Answer ask(QWidget* parent, const Message& message) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
+                                   const QString& initial = QString()) override;
 };
 
 } // namespace qm

@@ -3,6 +3,9 @@
 #include "widgets/Prompter.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <optional>
 #include <QWidget>
 
 namespace qm::test {
@@ -24,6 +27,17 @@ public:
         return answer;
     }
 
+    // Input boxes answer from `textAnswers` (nullopt = cancelled); with the
+    // queue empty they answer their prefilled text, as pressing Enter would.
+    std::optional<QString> askText(QWidget*, const QString& title, const QString& prompt,
+                                   const QString& initial = QString()) override
+    {
+        std::optional<QString> answer = textAnswers.isEmpty() ? std::optional<QString>(initial)
+                                                              : textAnswers.takeFirst();
+        textAsked.append({title, prompt, initial});
+        return answer;
+    }
+
     // Texts of all messages shown so far.
     QStringList texts() const
     {
@@ -37,6 +51,8 @@ public:
 
     QList<Answer> answers; // answers for the next questions, in order
     QList<Shown> shown;
+    QList<std::optional<QString>> textAnswers; // answers for the next input boxes, in order
+    QList<QStringList> textAsked;              // each input box asked: title, prompt, initial
 
 private:
     static Answer defaultFor(const Message& m)
