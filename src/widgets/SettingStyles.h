@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+
+namespace qm {
+
+class DataGrid;
+class SessionSettings;
+
+// A colour setting as the parameters windows store it: "$00BBGGRR" or the
+// same 32-bit value in decimal; system colours (high byte FF) map to the
+// palette. `fallback` when the text reads as neither.
+QColor ColorFromSetting(const QString& text, const QColor& fallback = QColor());
+
+// The label of a required field: bold, italic and underline by the three
+// characters of setting 1126, its colour from setting 1127.
+void ApplyKeyFieldStyle(QLabel& label, const SessionSettings& settings);
+
+// The display formats of the well-known money, price, quantity and weight
+// columns a grid has, and of the footers of the summed ones.
+void ApplyGridFormats(DataGrid& grid, const SessionSettings& settings);
+
+} // namespace qm
