@@ -2,6 +2,8 @@
 
 #include "app/TFMain.h"
 #include "app/TFrmAbout.h"
+#include "notes/TFSaleXSD.h"
+#include "notes/TFrmGoodsOrderInfo.h"
 #include "security/Services.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
@@ -9,7 +11,14 @@
 #include "security/TFrmUser.h"
 #include "security/TFrmUserRight.h"
 
+#include <QTimer>
+
 namespace qm {
+
+namespace {
+// Set on the main window while the note window it opens next starts a new note.
+const char* const kNewNoteAtStart = "quillmarkNewNoteAtStart";
+} // namespace
 
 void RegisterAppWindows(TFMain& main)
 {
@@ -28,6 +37,18 @@ void RegisterAppWindows(TFMain& main)
     main.setWindowFactory(QStringLiteral("Act_UserRight"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUserRight(s, parent);
     });
+    main.setWindowFactory(QStringLiteral("Act_Sales"), [](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFSaleXSD(s, parent);
+        // Opened at start with a new note (setting 1071 = "1").
+        if (parent && parent->property(kNewNoteAtStart).toBool()) {
+            parent->setProperty(kNewNoteAtStart, false);
+            QTimer::singleShot(0, window, [window] { window->newNote(); });
+        }
+        return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_SalesParam"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmGoodsOrderInfo(s, parent);
+    });
     // The user window opens the rights window too ("权限分配").
     main.setWindowFinder(QStringLiteral("Act_User"), [](QWidget* owner) -> QWidget* { return TFrmUser::find(owner); });
     main.setWindowFinder(QStringLiteral("Act_UserRight"),
@@ -45,9 +66,8 @@ bool RunLogin(TFMain& main, Services& services)
 
 void OpenNoteWindowAtStart(TFMain& main, bool newNote)
 {
-    // The note window is not part of the program yet.
-    Q_UNUSED(main);
-    Q_UNUSED(newNote);
+    main.setProperty(kNewNoteAtStart, newNote);
+    main.runCommand(QStringLiteral("Act_Sales"));
 }
 
 } // namespace qm

@@ -1,8 +1,10 @@
 #include "notes/NoteImport.h"
 
 #include "notes/CustomerFill.h"
+#include "notes/NoteDefaults.h"
 #include "notes/NoteDraft.h"
 #include "notes/NoteFillSettings.h"
+#include "notes/NoteLineInput.h"
 #include "notes/NoteMemory.h"
 #include "notes/NoteSaver.h"
 #include "notes/NoteSettings.h"
@@ -20,20 +22,6 @@
 namespace qm {
 
 namespace {
-
-// The line grid's columns in their order: given fields are stored in it.
-const QStringList& lineGridOrder()
-{
-    static const QStringList order = {
-        QStringLiteral("itemcode"), QStringLiteral("itemname"), QStringLiteral("spec"),     QStringLiteral("color"),
-        QStringLiteral("unit"),     QStringLiteral("countt"),   QStringLiteral("price"),    QStringLiteral("zk"),
-        QStringLiteral("money"),    QStringLiteral("bz"),       QStringLiteral("OrderNo"),  QStringLiteral("cbj"),
-        QStringLiteral("cb"),       QStringLiteral("lr"),       QStringLiteral("TypeName"), QStringLiteral("Custom1"),
-        QStringLiteral("Custom2"),  QStringLiteral("Custom3"),  QStringLiteral("Custom4"),  QStringLiteral("Custom5"),
-        QStringLiteral("UnitWeight"), QStringLiteral("Weight"), QStringLiteral("Countt2"),
-    };
-    return order;
-}
 
 // A JSON value as the text or number a box would hold.
 QVariant valueOf(const QJsonValue& v)
@@ -83,34 +71,15 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
     NoteImportResult result;
 
     Transaction tx(db);
+    const auto rememberPick = [&](const QString& column, const QString& value) {
+        for (PickListField f : {PickListField::CarNumber, PickListField::Salesman, PickListField::Payment,
+                                PickListField::Carrier, PickListField::Driver})
+            if (PickListColumn(f).compare(column, Qt::CaseInsensitive) == 0)
+                RememberPickValue(db, f, value, fill);
+    };
     // "新增(F2)": the new note's defaults.
-    draft.setEditing(true);
-    NoteHeader& h = draft.header();
-    h.setRaw(QStringLiteral("makedate"), QDateTime::currentDateTime());
-    h.setRaw(QStringLiteral("orderdate"),
-             QDate::currentDate().addDays(SettingValue::toInt(services.settings().value(1073), 0)).startOfDay());
-    h.setRaw(QStringLiteral("username"), services.operatorSession().name);
-    for (const char* c : {"fYFMoney", "fYHMoney", "fYSMoney", "fWSMoney", "cbtotal", "Total", "lrtotal"})
-        h.setRaw(QLatin1String(c), 0.0);
-    for (const char* c : {"dy", "sh", "sk", "zf"})
-        h.setRaw(QLatin1String(c), 0);
-    const struct {
-        const char* column;
-        int setting;
-        std::optional<PickListField> list;
-    } defaults[] = {{"ContractNo", 1075, std::nullopt},
-                    {"CarNumber", 1076, PickListField::CarNumber},
-                    {"handman", 1077, PickListField::Salesman},
-                    {"payment", 1078, PickListField::Payment},
-                    {"postname", 1079, PickListField::Carrier}};
-    for (const auto& d : defaults) {
-        const QString value = services.settings().value(d.setting);
-        if (value.isEmpty())
-            continue;
-        draft.storeHeaderField(QLatin1String(d.column), value);
-        if (d.list)
-            RememberPickValue(db, *d.list, value, fill);
-    }
+    StartNewNote(draft, services.settings(), services.operatorSession().name,
+                 [&](const QString& column, const QString& value) { rememberPick(column, value); });
 
     // The customer: filled from the customer list when it is known.
     const auto customers = LoadCustomerList(db, services.operatorSession());
@@ -139,44 +108,32 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
         if (customer && (column == QLatin1String("clientcode") || column == QLatin1String("clientname")))
             continue;
         draft.storeHeaderField(column, valueOf(*given));
-        const QString text = given->toString();
-        for (const auto& d : defaults)
-            if (d.list && column.compare(QLatin1String(d.column), Qt::CaseInsensitive) == 0)
-                RememberPickValue(db, *d.list, text, fill);
-        if (column.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0)
-            RememberPickValue(db, PickListField::Driver, text, fill);
+        rememberPick(column, given->toString());
     }
 
-    // The lines.
-    const QString customerCode = h.text(QStringLiteral("clientcode"));
-    const ProductList products = ApplyProductScope(db, fill.productScope, customerCode);
+    // The lines, each typed into the grid's cells in the grid's order.
+    NoteLineInput input(db, draft, fill);
+    input.reloadProducts();
     for (const QJsonValue& lineValue : member(note, QStringLiteral("lines")).value_or(QJsonArray()).toArray()) {
         const QJsonObject line = lineValue.toObject();
         if (auto refused = draft.appendLine()) {
             result.message = refused->text;
             return result;
         }
-        ProductFillContext context{db, PriceSourceFromSetting(fill.priceSource), customerCode, fill.defaultQuantity};
         QString entered;
         if (const auto code = member(line, QStringLiteral("itemcode")); code && !code->toString().isEmpty()) {
-            EnterProductCode(draft, products, code->toString(), context);
+            input.storeCell(QStringLiteral("itemcode"), code->toString());
             entered = QStringLiteral("itemcode");
         } else if (const auto name = member(line, QStringLiteral("itemname")); name && !name->toString().isEmpty()) {
-            EnterProductName(draft, products, name->toString(), context);
+            input.storeCell(QStringLiteral("itemname"), name->toString());
             entered = QStringLiteral("itemname");
         }
-        for (const QString& column : lineGridOrder()) {
-            if (column == entered)
-                continue;
-            if (const auto given = member(line, column)) {
-                draft.storeLineField(column, valueOf(*given));
-                if (column == QLatin1String("unit"))
-                    RememberPickValue(db, PickListField::Unit, given->toString(), fill);
-                else if (column == QLatin1String("color"))
-                    RememberPickValue(db, PickListField::Color, given->toString(), fill);
-            }
-        }
+        for (const QString& column : LineGridColumns())
+            if (column != entered)
+                if (const auto given = member(line, column))
+                    input.storeCell(column, valueOf(*given));
     }
+    input.rememberPickValues();
 
     NoteSaver saver(services);
     saver.setBeforeHeaderHook([&](Database& d, NoteDraft& n) {

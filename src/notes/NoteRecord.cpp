@@ -156,4 +156,17 @@ const QStringList& NoteLine::numericColumnNames()
     return names;
 }
 
+const QStringList& LineGridColumns()
+{
+    static const QStringList order = {
+        QStringLiteral("itemcode"), QStringLiteral("itemname"), QStringLiteral("spec"),     QStringLiteral("color"),
+        QStringLiteral("unit"),     QStringLiteral("countt"),   QStringLiteral("price"),    QStringLiteral("zk"),
+        QStringLiteral("money"),    QStringLiteral("bz"),       QStringLiteral("OrderNo"),  QStringLiteral("cbj"),
+        QStringLiteral("cb"),       QStringLiteral("lr"),       QStringLiteral("TypeName"), QStringLiteral("Custom1"),
+        QStringLiteral("Custom2"),  QStringLiteral("Custom3"),  QStringLiteral("Custom4"),  QStringLiteral("Custom5"),
+        QStringLiteral("UnitWeight"), QStringLiteral("Weight"), QStringLiteral("Countt2"),
+    };
+    return order;
+}
+
 } // namespace qm

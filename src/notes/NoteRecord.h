@@ -59,4 +59,8 @@ public:
     qint64 sid() const { return value(QStringLiteral("sid")).toLongLong(); }
 };
 
+// The line grid's columns in their order: the order in which typed or given
+// fields of a line are stored.
+const QStringList& LineGridColumns();
+
 } // namespace qm

@@ -211,6 +211,10 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
     else
         writeHeader(code);
 
+    // A note whose number was changed takes all its stored lines along, not
+    // only the ones typed in this edit.
+    if (!isNew && code.compare(editingCode, Qt::CaseSensitive) != 0)
+        db.exec(QStringLiteral("UPDATE Xsfh_Content SET mainform = ? WHERE mainform = ?"), {code, editingCode});
     LineChanges changes = draft.pendingLineChanges();
     for (NoteLine& line : changes.inserted)
         line.setRaw(QStringLiteral("mainform"), code);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace qm::report {
 
 // Simplified → traditional characters for templates printed in traditional
@@ -13,6 +15,30 @@ public:
     virtual QString toTraditional(const QString& simplified) const { return simplified; }
 
     static const ChineseConverter& unchanged();
+    // The installed dictionary (phrases and characters, Taiwan forms when the
+    // phrase table for them is installed); text stays unchanged when no
+    // dictionary could be opened.
+    static const ChineseConverter& standard();
+};
+
+// Conversion through the OpenCC dictionaries. A converter is opened once and
+// shared; conversion of one text is safe from several threads.
+class OpenCcConverter : public ChineseConverter {
+public:
+    // config: a file name under the dictionary folder ("s2t.json",
+    // "s2twp.json") or a full path.
+    explicit OpenCcConverter(const QString& config = QStringLiteral("s2t.json"));
+    ~OpenCcConverter() override;
+    OpenCcConverter(const OpenCcConverter&) = delete;
+    OpenCcConverter& operator=(const OpenCcConverter&) = delete;
+
+    bool isValid() const { return handle_ != nullptr; }
+    QString errorText() const { return error_; }
+    QString toTraditional(const QString& simplified) const override;
+
+private:
+    void* handle_ = nullptr;
+    QString error_;
 };
 
 } // namespace qm::report

@@ -25,6 +25,10 @@ LookupCombo::LookupCombo(QWidget* parent)
     // and the line edit must not complete by itself.
     lineEdit()->setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
+    // The keyboard reaches the box itself when it has the focus; the combo
+    // hands typing to its line edit past the filters, so the box's own keys
+    // are watched here too.
+    installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &LookupCombo::onTextEdited);
 
     m_filter->setSourceModel(m_model);
@@ -337,7 +341,9 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event)
             return QComboBox::eventFilter(watched, event);
         }
     }
-    if (watched != lineEdit())
+    if (watched != lineEdit() && watched != this)
+        return QComboBox::eventFilter(watched, event);
+    if (watched == this && event->type() != QEvent::KeyPress)
         return QComboBox::eventFilter(watched, event);
 
     if (event->type() == QEvent::FocusOut) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+namespace qm {
+
+class Settings;
+class SessionSettings;
+
+// What the note window follows from the delivery-note parameters, read each
+// time it is shown. The arithmetic, line checks and footers are in
+// NoteSettings; price source, default quantity and remembering in
+// NoteFillSettings.
+struct NoteEditorSettings {
+    // Line-grid columns, spelled as the line table spells them; the
+    // accessors compare without case, as the database does.
+    QSet<QString> hiddenColumns;   // 1048–1061, 1086–1090, 1181, 1182, 1187 = "N"
+    QSet<QString> readOnlyColumns; // 1062 price, 1063 money, 1064 unit, 1166 Weight = "N"
+
+    // Boxes that open their list as soon as the operator types in them.
+    bool lookupCustomerCode = false; // 1149
+    bool lookupCustomerName = false; // 1150
+    bool lookupItemCode = false;     // 1151
+    bool lookupItemName = false;     // 1152
+    bool lookupSpec = false;         // 1153
+    bool lookupColor = false;        // 1154
+    bool lookupUnit = false;         // 1155
+    // Boxes that complete the typed text with the first matching entry.
+    bool completeCustomerName = false; // 1185
+    bool completeItemName = false;     // 1186
+    bool completeSpec = false;         // 1188
+
+    enum class AfterSave { Nothing = 0, Preview = 1, Print = 2, NewNote = 3 };
+    AfterSave afterSave = AfterSave::Nothing; // 1067
+
+    bool creditWarning = false;       // 1046: warn on save when the credit limit is exceeded
+    bool allowBatchDelete = true;     // 1047: not "N"; the batch window offers "批删除"
+    bool askSigner = false;           // 1066: sign-back asks for the signer's name
+    bool editOnlyUnsigned = false;    // 1190: signed or void notes may not be edited or deleted
+    bool singleNoteTemplate = false;  // 1081: not "N"; the chosen-template commands are hidden
+    bool hidePricesWhenPrinting = false; // 1080: initial state of the printing option
+
+    // A new note.
+    int blankLines = 1;        // 1191: more than 1 starts the note with that many empty lines
+    int deliveryDays = 0;      // 1073: days added to today for the delivery date
+    QString contractNo;        // 1075
+    QString carNumber;         // 1076
+    QString handMan;           // 1077
+    QString payment;           // 1078
+    QString postName;          // 1079
+
+    // The note list when the window is created.
+    int listPeriod = 3;        // 1159: 0 today … 4 all
+    bool listHidesPaid = false;    // 1083
+    bool listHidesSigned = false;  // 1084
+    bool listHidesPrinted = false; // 1085
+
+    bool columnShown(const QString& column) const;
+    bool columnReadOnly(const QString& column) const;
+
+    // The switches of the line-grid columns: setting ID and column name.
+    static const QList<QPair<int, QString>>& shownColumnSwitches();
+    static const QList<QPair<int, QString>>& editableColumnSwitches();
+
+    // The options held by the session snapshot from there (a saved parameters
+    // window refreshes them at once), all others from the table as it is now.
+    static NoteEditorSettings load(const Settings& settings, const SessionSettings& session);
+};
+
+} // namespace qm

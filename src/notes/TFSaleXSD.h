@@ -1,0 +1,167 @@
+#pragma once
+
+#include "notes/CustomerFill.h"
+#include "notes/NoteDraft.h"
+#include "notes/NoteEditorSettings.h"
+#include "notes/NoteFillSettings.h"
+#include "notes/NoteLineInput.h"
+
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace qm {
+
+class NoteHeaderBox;
+class NoteLineGrid;
+class NoteLineModel;
+class NoteListPanel;
+class NoteMarkCommands;
+class Services;
+
+// "送货单管理": the note list above, the current note beside it — its
+// header, lines, barcode strip and marks — with the edit cycle: new, edit,
+// delete, save and cancel, mostly from the keyboard.
+class TFSaleXSD : public QDialog, private NoteDraftObserver {
+    Q_OBJECT
+public:
+    // `commandCaption` is the caption of the command that opened the window,
+    // used as its title and in its log lines.
+    explicit TFSaleXSD(Services& services, QWidget* parent = nullptr,
+                       const QString& commandCaption = QStringLiteral("送货开单"));
+    ~TFSaleXSD() override;
+
+    bool isEditing() const { return m_editing; }
+    QString editingNoteCode() const { return m_editingCode; }
+    const NoteDraft& draft() const { return m_draft; }
+
+    // The commands, as their keys and buttons run them. Each answers whether it did its work.
+    void queryNotes();
+    bool newNote();
+    bool editNote();
+    bool deleteNote();
+    bool saveNote();
+    bool cancelEdit();
+    void appendLine();
+    void deleteLine();
+    void pickProducts();
+    void pickCustomer();
+    void goFirst();
+    void goPrevious();
+    void goNext();
+    void goLast();
+
+    // Parts of the window, for the keyboard paths and for tests.
+    NoteHeaderBox* headerBox() const { return m_header; }
+    NoteLineGrid* lineGrid() const { return m_lineGrid; }
+    NoteLineModel* lineModel() const { return m_lineModel; }
+    NoteListPanel* listPanel() const { return m_list; }
+    QLineEdit* barcodeBox() const { return m_barcode; }
+    QLineEdit* quantityBox() const { return m_quantity; }
+    QAction* action(const QString& objectName) const;
+    QMenu* moreMenu() const { return m_moreMenu; }
+    QMenu* lineMenu() const { return m_lineMenu; }
+
+    // Stores a value into a cell of the current line as typing would.
+    void typeIntoLine(const QString& column, const QVariant& value);
+    // Enter in the barcode box.
+    void enterBarcode();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // NoteDraftObserver
+    void repaintLines() override;
+    void focusColumnAfter(const QString& column) override;
+    void rememberProduct() override;
+
+    void buildActions();
+    void buildLayout();
+    QWidget* buildBarcodeStrip();
+    QWidget* buildStatusBox();
+    void loadLists();
+    void loadPickLists();
+    void applyEditorSettings();
+    void applyFieldCaptions();
+    void applyRequiredFields();
+    void ToggleEditMode();
+    void showCurrentNote();
+    void showHeader();
+    void showStatus();
+    void showFooter();
+    void updateNavigation();
+    void updateLineCommands();
+    void apply1190Rule();
+    void syncLineGrid();
+    void moveGridTo(int row, const QString& column = QString());
+    bool postCurrentLine();
+    void storeHeaderField(const QString& column, const QVariant& value);
+    void fillCustomer(const QSqlRecord& customer, bool byCode);
+    void openPriceHistory();
+    void insertSpecialSymbol(const QString& symbol);
+    void rebuildSymbolMenu();
+    void advanceCell();
+    QString firstLineColumn() const;
+    void refusal(const QString& text, const QString& caption, const QString& focusColumn);
+    bool emptyList();
+    bool ownNoteCheck(const QString& message);
+    void afterSave();
+    void readConfig();
+    void writeConfig();
+    QString windowName() const { return QStringLiteral("TFSaleXSD"); }
+
+    Services& m_services;
+    QString m_commandCaption;
+    NoteDraft m_draft;
+    NoteFillSettings m_fill;
+    NoteEditorSettings m_editor;
+    std::unique_ptr<NoteLineInput> m_input;
+    std::vector<CustomerRow> m_customers;
+
+    bool m_editing = false;
+    QString m_editingCode;
+    bool m_autoCode = true;
+    bool m_allowEdit = false;
+    bool m_saving = false;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+    bool m_gridSync = false;
+    QString m_pendingFocus; // the cell a product fill sends the operator to
+
+    QToolBar* m_toolBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    NoteListPanel* m_list = nullptr;
+    NoteMarkCommands* m_marks = nullptr;
+    NoteHeaderBox* m_header = nullptr;
+    NoteLineGrid* m_lineGrid = nullptr;
+    NoteLineModel* m_lineModel = nullptr;
+    QLabel* m_footer = nullptr;
+    QLabel* m_amountInWords = nullptr;
+    QWidget* m_strip = nullptr;
+    QLineEdit* m_barcode = nullptr;
+    QLineEdit* m_quantity = nullptr;
+    QToolButton* m_stripAppend = nullptr;
+    QToolButton* m_stripDelete = nullptr;
+    QHash<QString, QLabel*> m_status; // column → value label
+    QHash<QString, QWidget*> m_statusRows;
+    QMenu* m_moreMenu = nullptr;
+    QMenu* m_lineMenu = nullptr;
+    QMenu* m_symbolMenu = nullptr;
+    QList<QAction*> m_actions;
+};
+
+} // namespace qm

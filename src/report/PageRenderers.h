@@ -1,0 +1,100 @@
+#pragma once
+
+#include "report/PagePainter.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPdfWriter;
+class QPrinter;
+
+namespace qm::report {
+
+// A PDF file, drawn by PagePainter. Text stays text in the embedded CJK font
+// (subset), so it can be searched and copied. Each page keeps its own size.
+// The form behind a page is drawn when the page asks for it on paper
+// (printBackground) unless setDrawBackground overrides that.
+class PdfPageSink : public PageSink {
+public:
+    explicit PdfPageSink(const QString& path);
+    ~PdfPageSink() override;
+
+    void setTitle(const QString& title) { title_ = title; }
+    void setDrawBackground(bool draw) { background_ = draw ? 1 : 0; }
+    void setResolution(int dpi) { dpi_ = dpi; }
+
+    bool begin() override;
+    bool addPage(const PreparedPage& page) override;
+    bool finish() override;
+    QString errorText() const override { return error_; }
+    int pageCount() const { return pages_; }
+
+private:
+    QString path_;
+    QString title_;
+    QString error_;
+    int background_ = -1; // -1: as each page says
+    int dpi_ = 1200;
+    int pages_ = 0;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// One PNG file per page in a folder: <prefix>-0001.png, … on a white sheet,
+// the form behind the page included (it is a picture of what the screen shows)
+// unless setDrawBackground(false).
+class PngPageSink : public PageSink {
+public:
+    explicit PngPageSink(const QString& folder, double dpi = 150, const QString& prefix = QStringLiteral("page"));
+
+    void setDrawBackground(bool draw) { background_ = draw; }
+    bool addPage(const PreparedPage& page) override;
+    QString errorText() const override { return error_; }
+    const QStringList& files() const { return files_; }
+
+    // The page as a picture at that resolution (the preview's thumbnails, tests).
+    static QImage renderPage(const PreparedPage& page, double dpi, bool drawBackground = true);
+
+private:
+    QString folder_;
+    QString prefix_;
+    double dpi_;
+    bool background_ = true;
+    QString error_;
+    QStringList files_;
+};
+
+// Sends the pages to a printer. Every page sets the paper to its own size, so
+// custom continuous forms (241 × 140) come out as designed; the page's
+// printer offset (plus extraOffset) moves the print for calibration; the form
+// behind the page is printed only when the page asks for it. Pages outside
+// the printer's page range are left out.
+class PrinterPageSink : public PageSink {
+public:
+    explicit PrinterPageSink(QPrinter& printer);
+    ~PrinterPageSink() override;
+
+    void setExtraOffset(const QPointF& mm) { extraOffset_ = mm; }
+    bool addPage(const PreparedPage& page) override;
+    bool finish() override;
+    QString errorText() const override { return error_; }
+    // Pages handed to the printer.
+    int printedPages() const { return printed_; }
+
+private:
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+    QPointF extraOffset_;
+    QString error_;
+    int index_ = 0;
+    int printed_ = 0;
+};
+
+// Prints pages already prepared (the preview's print button). True when the
+// job reached the printer.
+bool PrintPages(QPrinter& printer, const std::vector<PreparedPage>& pages, QString* error = nullptr,
+                const QPointF& extraOffset = {});
+
+} // namespace qm::report

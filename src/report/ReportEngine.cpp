@@ -1,0 +1,228 @@
+#include "report/ReportEngine.h"
+
+#include "report/ChineseConverter.h"
+#include "report/PageRenderers.h"
+#include "report/ReportFill.h"
+#include "report/ReportTemplate.h"
+#include "report/TableExport.h"
+
+#include <QDir>
+
+namespace qm::report {
+
+namespace {
+
+// Counts pages without keeping or drawing them.
+class CountingSink : public PageSink {
+public:
+    bool addPage(const PreparedPage&) override
+    {
+        ++pages;
+        return true;
+    }
+    int pages = 0;
+};
+
+} // namespace
+
+ReportEngine::ReportEngine() = default;
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::setTemplate(std::unique_ptr<ReportTemplate> report)
+{
+    template_ = std::move(report);
+}
+
+bool ReportEngine::loadTemplate(const QByteArray& data, QString* error)
+{
+    std::unique_ptr<ReportTemplate> loaded = ReportTemplate::load(data, error);
+    if (!loaded)
+        return false;
+    template_ = std::move(loaded);
+    return true;
+}
+
+void ReportEngine::setDataset(ReportDataset* dataset)
+{
+    if (!dataset)
+        return;
+    const QString key = dataset->name().toCaseFolded();
+    owned_.remove(key);
+    datasets_.insert(key, dataset);
+}
+
+void ReportEngine::setDataset(std::unique_ptr<ReportDataset> dataset)
+{
+    if (!dataset)
+        return;
+    const QString key = dataset->name().toCaseFolded();
+    std::shared_ptr<ReportDataset> held(std::move(dataset));
+    datasets_.insert(key, held.get());
+    owned_.insert(key, held);
+}
+
+void ReportEngine::removeDataset(const QString& name)
+{
+    const QString key = name.toCaseFolded();
+    datasets_.remove(key);
+    owned_.remove(key);
+}
+
+void ReportEngine::clearDatasets()
+{
+    datasets_.clear();
+    owned_.clear();
+    links_.clear();
+}
+
+ReportDataset* ReportEngine::dataset(const QString& name) const
+{
+    const QString key = name.toCaseFolded();
+    if (ReportDataset* d = datasets_.value(key))
+        return d;
+    // "XSReport" for "FSaleXSD.XSReport" (and back), when only one dataset ends so.
+    const QString last = key.section(u'.', -1);
+    ReportDataset* found = nullptr;
+    for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) {
+        if (it.key().section(u'.', -1) != last)
+            continue;
+        if (found)
+            return nullptr; // ambiguous
+        found = it.value();
+    }
+    return found;
+}
+
+void ReportEngine::linkDetail(const QString& detail, const QString& detailField, const QString& master,
+                              const QString& masterField)
+{
+    links_.append(DatasetLink{detail, detailField, master, masterField});
+}
+
+bool ReportEngine::appendPages(PageSink& sink)
+{
+    warnings_.clear();
+    passes_ = 0;
+    if (!template_) {
+        warnings_.append(QStringLiteral("没有载入打印样式"));
+        return false;
+    }
+    std::unique_ptr<CompiledReport> compiled = CompiledReport::compile(*template_);
+    warnings_ = compiled->warnings;
+
+    FillEnvironment env;
+    env.dataset = [this](const QString& name) { return dataset(name); };
+    env.variables = &variables();
+    env.converter = converter_ ? converter_ : &ChineseConverter::standard();
+    env.now = jobTime_.isValid() ? jobTime_ : QDateTime::currentDateTime();
+    env.links = links_;
+
+    QStringList copies = template_->copies;
+    if (copies.isEmpty())
+        copies.append(QString());
+
+    int total = 0;
+    if (compiled->usesTotalPages) {
+        // The copies differ only in their name, so one pass counts for all.
+        FillRequest count;
+        count.copyName = copies.front();
+        total = RunFill(*compiled, env, count).pages;
+        ++passes_;
+    }
+    for (int i = 0; i < copies.size(); ++i) {
+        FillRequest request;
+        request.copyIndex = i;
+        request.copyName = copies[i];
+        request.totalPages = total;
+        request.sink = &sink;
+        const FillResult result = RunFill(*compiled, env, request);
+        ++passes_;
+        for (const QString& w : result.warnings)
+            if (!warnings_.contains(w))
+                warnings_.append(w);
+        if (result.stopped) {
+            const QString why = sink.errorText();
+            if (!why.isEmpty())
+                warnings_.append(why);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReportEngine::preparePages(PageSink& sink)
+{
+    if (!sink.begin()) {
+        warnings_ = {sink.errorText()};
+        return false;
+    }
+    const bool filled = appendPages(sink);
+    const bool finished = sink.finish();
+    if (!finished && !sink.errorText().isEmpty() && !warnings_.contains(sink.errorText()))
+        warnings_.append(sink.errorText());
+    return filled && finished;
+}
+
+int ReportEngine::pageCount()
+{
+    if (!template_)
+        return 0;
+    CountingSink sink;
+    appendPages(sink);
+    return sink.pages;
+}
+
+bool ReportEngine::runSink(PageSink& sink, QString* error)
+{
+    const bool ok = preparePages(sink);
+    if (!ok && error) {
+        *error = sink.errorText();
+        if (error->isEmpty() && !warnings_.isEmpty())
+            *error = warnings_.back();
+    }
+    return ok;
+}
+
+bool ReportEngine::exportPdf(const QString& path, QString* error)
+{
+    PdfPageSink sink(path);
+    if (template_)
+        sink.setTitle(template_->title);
+    return runSink(sink, error);
+}
+
+bool ReportEngine::exportPng(const QString& folder, double dpi, QStringList* files, QString* error)
+{
+    PngPageSink sink(folder, dpi);
+    const bool ok = runSink(sink, error);
+    if (files)
+        *files = sink.files();
+    return ok;
+}
+
+bool ReportEngine::exportCsv(const QString& path, QString* error)
+{
+    CsvPageSink sink(path);
+    return runSink(sink, error);
+}
+
+bool ReportEngine::exportHtml(const QString& path, QString* error)
+{
+    HtmlPageSink sink(path, template_ ? template_->title : QString());
+    return runSink(sink, error);
+}
+
+bool ReportEngine::exportXlsx(const QString& path, QString* error)
+{
+    XlsxPageSink sink(path);
+    return runSink(sink, error);
+}
+
+bool ReportEngine::print(QPrinter& printer, QString* error, const QPointF& offset)
+{
+    PrinterPageSink sink(printer);
+    sink.setExtraOffset(offset);
+    return runSink(sink, error);
+}
+
+} // namespace qm::report

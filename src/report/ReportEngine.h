@@ -1,0 +1,117 @@
+#pragma once
+
+#include "report/PreparedPage.h"
+#include "report/ReportDataset.h"
+#include "report/ReportVariables.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+class QPrinter;
+
+namespace qm::report {
+
+class ChineseConverter;
+class ReportTemplate;
+
+// The report engine as the program uses it: one template, the datasets it
+// reads by name, the report variables, and the outputs.
+//
+//   ReportEngine engine;
+//   engine.loadTemplate(bytes);
+//   engine.setDataset(&xsReport);           // "FSaleXSD.XSReport" over a query
+//   engine.variables().set("件数", 3);
+//   engine.exportPdf(path) / engine.print(printer) / engine.preparePages(preview)
+//
+// A job fills the template once per named copy (存根联, 客户联 …, the name read
+// by [_RM_CopyName]); pages go to the output one at a time and are not kept,
+// so memory stays flat however long the job. The page count is worked out by
+// an extra pass only when the template prints it ([_RM_TotalPages]). Every
+// output draws the same prepared pages (PagePainter), so the preview, the
+// paper, the PDF and the PNG agree.
+//
+// Outputs need a QGuiApplication (fonts); charts need a QApplication.
+class ReportEngine {
+public:
+    ReportEngine();
+    ~ReportEngine();
+    ReportEngine(const ReportEngine&) = delete;
+    ReportEngine& operator=(const ReportEngine&) = delete;
+
+    // ---- template
+    void setTemplate(std::unique_ptr<ReportTemplate> report);
+    // False (template unchanged, error set) when the bytes are not a template.
+    bool loadTemplate(const QByteArray& data, QString* error = nullptr);
+    // The loaded template, for changes before a job (find objects, set texts); nullptr when none.
+    ReportTemplate* reportTemplate() const { return template_.get(); }
+
+    // ---- datasets, by the name templates use ("FSaleXSD.XSReport"); names
+    // compare without case, and a name without its owner ("XSReport") finds
+    // the one dataset that ends in it.
+    void setDataset(ReportDataset* dataset); // not owned; replaces one of the same name
+    void setDataset(std::unique_ptr<ReportDataset> dataset);
+    void removeDataset(const QString& name);
+    void clearDatasets();
+    ReportDataset* dataset(const QString& name) const;
+    // Detail bands over `detail` print, under each master row, only the rows
+    // whose detailField equals the master's masterField.
+    void linkDetail(const QString& detail, const QString& detailField, const QString& master, const QString& masterField);
+
+    // ---- values
+    // The engine's variables, or the shared set given to setVariables (the
+    // program keeps one set for all jobs: values stay until set again).
+    ReportVariables& variables() { return shared_ ? *shared_ : own_; }
+    void setVariables(ReportVariables* shared) { shared_ = shared; }
+    // DGBToBig5; the installed dictionary unless set.
+    void setChineseConverter(const ChineseConverter* converter) { converter_ = converter; }
+    // [Date]/[Time] of the job; each job reads the clock once when unset.
+    void setJobTime(const QDateTime& moment) { jobTime_ = moment; }
+
+    // ---- jobs
+    // Fills every copy into the sink between its begin() and finish().
+    bool preparePages(PageSink& sink);
+    // Fills every copy into a sink that is already open (several notes into
+    // one PDF or one print job); the caller calls begin() and finish().
+    bool appendPages(PageSink& sink);
+    // The pages a job would make, all copies together (no drawing).
+    int pageCount();
+    // What the last job found wrong in the template or the data (malformed
+    // expressions, missing datasets, data a bar code cannot carry, an output
+    // error); the job still printed what it could.
+    QStringList warnings() const { return warnings_; }
+    // Fill passes the last job made: one per copy, one more when the
+    // template prints the page count.
+    int lastJobPasses() const { return passes_; }
+
+    // ---- outputs; each returns false with the reason in *error on failure.
+    bool exportPdf(const QString& path, QString* error = nullptr);
+    // One file per page (<folder>/page-0001.png …); files receives their paths.
+    bool exportPng(const QString& folder, double dpi = 150, QStringList* files = nullptr, QString* error = nullptr);
+    bool exportCsv(const QString& path, QString* error = nullptr);
+    bool exportHtml(const QString& path, QString* error = nullptr);
+    bool exportXlsx(const QString& path, QString* error = nullptr);
+    // Prints to the printer as it is set up (the caller chose it and showed a
+    // dialog or not); offset moves the print further for calibration. True
+    // when the job reached the printer: the program logs the print and marks
+    // the note printed only then.
+    bool print(QPrinter& printer, QString* error = nullptr, const QPointF& offset = {});
+
+private:
+    bool runSink(PageSink& sink, QString* error);
+
+    std::unique_ptr<ReportTemplate> template_;
+    QHash<QString, ReportDataset*> datasets_; // case-folded name → dataset
+    QHash<QString, std::shared_ptr<ReportDataset>> owned_;
+    QList<DatasetLink> links_;
+    ReportVariables own_;
+    ReportVariables* shared_ = nullptr;
+    const ChineseConverter* converter_ = nullptr;
+    QDateTime jobTime_;
+    QStringList warnings_;
+    int passes_ = 0;
+};
+
+} // namespace qm::report

@@ -1,0 +1,269 @@
+#include "notes/NoteEditorSettings.h"
+#include "notes/NoteParameters.h"
+#include "security/FieldWords.h"
+#include "store/DbError.h"
+#include "store/SessionSettings.h"
+#include "store/Settings.h"
+#include "support/TestDatabase.h"
+
+#include <QSet>
+
+using namespace qm;
+
+namespace {
+
+using Form = NoteParameter::Form;
+
+class NoteParametersTest : public test::EngineTest {
+protected:
+    QMap<int, QString> stored() { return Settings(*db).all(); }
+    void store(int id, const QString& value) { Settings(*db).set(id, value); }
+
+    // A value for every control that differs from the one the database
+    // ships with, in the control's stored form, and passes the checks.
+    NoteParameters::Values changedValues()
+    {
+        const QMap<int, QString> shipped = stored();
+        NoteParameters::Values values;
+        for (const NoteParameter& p : NoteParameters::all()) {
+            const QString now = shipped.value(p.id);
+            QString v;
+            switch (p.form) {
+            case Form::Check: v = now == QLatin1String("Y") ? "N" : "Y"; break;
+            case Form::List:
+            case Form::Options: v = QString::number((now.toInt() + 1) % int(p.items.size())); break;
+            case Form::Number: v = QString::number(400 + p.id % 100); break;
+            case Form::Printer: v = "2"; break;
+            case Form::Text:
+            case Form::Memo:
+            case Form::EditableList: v = QStringLiteral("文本%1").arg(p.id); break;
+            }
+            values.insert(p.id, v);
+        }
+        values[1072] = "12";
+        values[1177] = "1"; // with weight mode 1: accepted
+        values[1178] = "1";
+        values[1074] = "0";
+        values[1024] = QStringLiteral("第一行\n第二行");
+        for (const NoteParameter& p : NoteParameters::all())
+            EXPECT_NE(values.value(p.id), shipped.value(p.id)) << p.id;
+        return values;
+    }
+};
+
+TEST_P(NoteParametersTest, EveryControlHasItsShippedRowAndIsWrittenOnce)
+{
+    const QMap<int, QString> rows = stored();
+    QSet<int> ids;
+    for (const NoteParameter& p : NoteParameters::all()) {
+        EXPECT_TRUE(rows.contains(p.id)) << p.id;
+        EXPECT_FALSE(ids.contains(p.id)) << "twice: " << p.id;
+        ids.insert(p.id);
+        EXPECT_FALSE(NoteParameters::objectName(p.id).isEmpty());
+    }
+    const QList<int>& order = NoteParameters::writeOrder();
+    EXPECT_EQ(QSet<int>(order.begin(), order.end()), ids);
+    EXPECT_EQ(order.size(), ids.size());
+    for (int id : NoteParameters::sessionIds())
+        EXPECT_TRUE(SessionSettings::holds(id)) << id;
+    EXPECT_EQ(NoteParameters::objectName(1046), QStringLiteral("cb1046"));
+}
+
+TEST_P(NoteParametersTest, RoundTripOfEveryControlInItsStoredForm)
+{
+    const NoteParameters::Values values = changedValues();
+    SessionSettings session;
+    session.load(Settings(*db));
+    Settings settings(*db);
+    const auto variables = NoteParameters::save(settings, session, values);
+
+    const QMap<int, QString> rows = stored();
+    for (const NoteParameter& p : NoteParameters::all())
+        EXPECT_EQ(rows.value(p.id), values.value(p.id)) << p.id;
+    EXPECT_EQ(NoteParameters::fromStored(rows, {3, 0}), values);
+
+    // The snapshot takes its IDs at once, except the start-up choice, which
+    // waits for the next start.
+    EXPECT_EQ(session.value(1011), values.value(1011));
+    EXPECT_EQ(session.value(1159), values.value(1159));
+    EXPECT_EQ(session.value(1189), values.value(1189));
+    EXPECT_EQ(session.value(1071), QStringLiteral("0"));
+    EXPECT_FALSE(NoteParameters::check(values));
+
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("送货备注"), QStringLiteral("第一行\n第二行")},
+        {QStringLiteral("联色说明"), QStringLiteral("文本1025")},
+        {QStringLiteral("对账备注"), QStringLiteral("文本1180")},
+    };
+    EXPECT_EQ(variables, expected);
+}
+
+TEST_P(NoteParametersTest, LoadTakesEachFormWithItsFallback)
+{
+    struct Case {
+        int id;
+        const char16_t* stored;
+        const char16_t* loaded;
+    };
+    const Case cases[] = {
+        {1046, u"Y", u"Y"},   {1046, u"y", u"N"},     {1062, u"", u"N"},      // checked exactly on "Y"
+        {1011, u"2", u"2"},   {1011, u"abc", u"1"},   {1011, u"7", u"1"},     // lists: index or fallback
+        {1159, u"", u"3"},    {1091, u"-1", u"0"},    {1179, u" 12", u"12"},
+        {1026, u"0", u"0"},   {1026, u"5", u"2"},                             // option group
+        {1191, u"1000", u"999"}, {1073, u" 3 ", u"3"},                        // number boxes
+        {1072, u"1.5", u"1.5"}, {1025, u"  自定义  ", u"  自定义  "},         // texts as stored
+        {1070, u"2", u"2"},   {1070, u"9", u"1"},     {1070, u"x", u"1"},     // printers: else the current one
+    };
+    for (const Case& c : cases) {
+        store(c.id, QString::fromUtf16(c.stored));
+        EXPECT_EQ(NoteParameters::fromStored(stored(), {3, 1}).value(c.id), QString::fromUtf16(c.loaded))
+            << c.id << " from '" << QString::fromUtf16(c.stored).toStdString() << "'";
+    }
+
+    // Without printers the stored position stays as it is.
+    store(1070, "5");
+    EXPECT_EQ(NoteParameters::fromStored(stored()).value(1070), QStringLiteral("5"));
+
+    // A missing row leaves the control in its initial state.
+    db->exec("DELETE FROM DataBaseInfo WHERE ID IN (1065, 1160, 1074, 1024)");
+    const NoteParameters::Values values = NoteParameters::fromStored(stored());
+    EXPECT_EQ(values.value(1065), QStringLiteral("Y"));
+    EXPECT_EQ(values.value(1160), QStringLiteral("1"));
+    EXPECT_EQ(values.value(1074), QStringLiteral("1"));
+    EXPECT_EQ(values.value(1024), QString());
+}
+
+TEST_P(NoteParametersTest, NonNumericNumberRowFailsTheLoad)
+{
+    store(1074, "十");
+    EXPECT_THROW(NoteParameters::fromStored(stored()), ConversionError);
+}
+
+TEST_P(NoteParametersTest, MissingRowIsNotCreatedBySaving)
+{
+    db->exec("DELETE FROM DataBaseInfo WHERE ID = 1047");
+    NoteParameters::Values values = NoteParameters::fromStored(stored());
+    values[1047] = "Y";
+    values[1046] = "Y";
+    SessionSettings session;
+    Settings settings(*db);
+    NoteParameters::save(settings, session, values);
+    EXPECT_FALSE(stored().contains(1047));
+    EXPECT_EQ(stored().value(1046), QStringLiteral("Y"));
+}
+
+TEST_P(NoteParametersTest, RefusesRepeatedFormulasAndTooFewMaximumLines)
+{
+    struct Case {
+        int quantityMode, weightMode, maxLines, defaultLines;
+        const char16_t* refusal; // "" accepted
+        int focus;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, u"", 0},
+        {1, 2, 0, 1, u"重复的计算公式！", 1178},
+        {2, 4, 0, 1, u"重复的计算公式！", 1178},
+        {2, 3, 0, 1, u"重复的计算公式！", 1178},
+        {0, 4, 0, 1, u"", 0},
+        {1, 0, 0, 1, u"", 0},
+        {0, 0, 0, 5, u"", 0},
+        {0, 0, 3, 5, u"默认行数不能大于只可输入行数", 1191},
+        {0, 0, 5, 5, u"", 0},
+        {1, 2, 3, 5, u"重复的计算公式！", 1178}, // the formulas are checked first
+    };
+    for (const Case& c : cases) {
+        NoteParameters::Values values = NoteParameters::initialValues();
+        values[1177] = QString::number(c.quantityMode);
+        values[1178] = QString::number(c.weightMode);
+        values[1074] = QString::number(c.maxLines);
+        values[1191] = QString::number(c.defaultLines);
+        const auto refusal = NoteParameters::check(values);
+        const QString expected = QString::fromUtf16(c.refusal);
+        SCOPED_TRACE(testing::Message() << c.quantityMode << "/" << c.weightMode << " lines " << c.maxLines << "/"
+                                        << c.defaultLines);
+        EXPECT_EQ(refusal ? refusal->text : QString(), expected);
+        EXPECT_EQ(refusal ? refusal->focusId : 0, c.focus);
+    }
+}
+
+TEST_P(NoteParametersTest, CustomWordsRenameCaptionsWithoutBlanks)
+{
+    FieldWords words;
+    words.load(*db);
+    EXPECT_TRUE(NoteParameters::renamedWords(words).isEmpty());
+    EXPECT_EQ(NoteParameters::renameCaption(QStringLiteral("  业务员来源："), {}), QStringLiteral("  业务员来源："));
+
+    // A word equal to its default, or blank, renames nothing.
+    db->exec("UPDATE tSysField SET fNameB = ? WHERE fCode = '016'", {QStringLiteral("数量")});
+    db->exec("UPDATE tSysField SET fNameB = ? WHERE fCode = '017'", {QStringLiteral("  ")});
+    db->exec("UPDATE tSysField SET fNameB = ? WHERE fCode = '011'", {QStringLiteral("货 品")});
+    db->exec("UPDATE tSysField SET fNameB = ? WHERE fCode = '001'", {QStringLiteral("发货")});
+    words.load(*db);
+    const auto renamed = NoteParameters::renamedWords(words);
+    const QList<QPair<QString, QString>> expected = {{QStringLiteral("送货"), QStringLiteral("发货")},
+                                                     {QStringLiteral("产品"), QStringLiteral("货 品")}};
+    EXPECT_EQ(renamed, expected);
+
+    EXPECT_EQ(NoteParameters::renameCaption(QStringLiteral("启用产品编号检索功能"), renamed),
+              QStringLiteral("启用货品编号检索功能"));
+    EXPECT_EQ(NoteParameters::renameCaption(QStringLiteral("显示产品资料成本价"), renamed),
+              QStringLiteral("显示货品资料成本价"));
+    EXPECT_EQ(NoteParameters::renameCaption(QStringLiteral("⑴白存根 ⑵红客户"), renamed),
+              QStringLiteral("⑴白存根⑵红客户"));
+}
+
+TEST_P(NoteParametersTest, EditorFollowsTheSettingsAndTheSnapshot)
+{
+    store(1048, "N");   // itemcode hidden
+    store(1187, "Y");   // Countt2 shown
+    store(1055, "x");   // cbj: only "N" hides
+    store(1062, "N");   // price read-only
+    store(1166, "N");   // Weight read-only
+    store(1153, "N");
+    store(1067, "3");
+    store(1081, "");    // anything but "N" keeps one template
+    store(1047, "N");
+    store(1190, "Y");
+    store(1191, "abc");
+    store(1073, "2");
+    store(1075, QStringLiteral("HT-01"));
+
+    SessionSettings session;
+    session.load(Settings(*db));
+    // Changed after the snapshot was taken: the snapshot wins for its IDs.
+    store(1073, "9");
+    store(1075, QStringLiteral("HT-99"));
+    store(1159, "1");
+
+    const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db), session);
+    EXPECT_FALSE(s.columnShown("itemcode"));
+    EXPECT_FALSE(s.columnShown("ITEMCODE"));
+    EXPECT_TRUE(s.columnShown("Countt2"));
+    EXPECT_TRUE(s.columnShown("cbj"));
+    EXPECT_FALSE(s.columnShown("custom1")); // shipped "N"
+    EXPECT_TRUE(s.columnReadOnly("price"));
+    EXPECT_TRUE(s.columnReadOnly("weight"));
+    EXPECT_FALSE(s.columnReadOnly("money"));
+    EXPECT_FALSE(s.lookupSpec);
+    EXPECT_TRUE(s.lookupCustomerCode);
+    EXPECT_TRUE(s.completeItemName);
+    EXPECT_EQ(s.afterSave, NoteEditorSettings::AfterSave::NewNote);
+    EXPECT_TRUE(s.singleNoteTemplate);
+    EXPECT_FALSE(s.allowBatchDelete);
+    EXPECT_TRUE(s.editOnlyUnsigned);
+    EXPECT_FALSE(s.creditWarning);
+    EXPECT_EQ(s.blankLines, 1);
+    EXPECT_EQ(s.deliveryDays, 2);
+    EXPECT_EQ(s.contractNo, QStringLiteral("HT-01"));
+    EXPECT_EQ(s.listPeriod, 3);
+
+    store(1081, "N");
+    store(1067, "7");
+    const NoteEditorSettings t = NoteEditorSettings::load(Settings(*db), session);
+    EXPECT_FALSE(t.singleNoteTemplate);
+    EXPECT_EQ(t.afterSave, NoteEditorSettings::AfterSave::Nothing);
+}
+
+QM_ON_BOTH_ENGINES(NoteParametersTest);
+
+} // namespace
