@@ -8,6 +8,9 @@
 #include "masterdata/TFrmCustomerSelect.h"
 #include "masterdata/TFrmSelectClient.h"
 #include "masterdata/TFrmSelectProduct.h"
+#include "notes/TFSaleXSD.h"
+#include "notes/TFrmGoodsOrderInfo.h"
+#include "notes/TFrmOldPriceSelect.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
 #include "security/TFrmSysEvent.h"
@@ -98,6 +101,22 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmSelectProduct(*services, note), "TFrmSelectProduct");
     snap(new TFrmSelectClient(*services), "TFrmSelectClient");
     snap(new TFrmCustomerSelect(*services), "TFrmCustomerSelect");
+
+    // The note window in both modes: browsing the demo notes, and a new note.
+    auto* notes = new TFSaleXSD(*services);
+    snap(notes, "TFSaleXSD", QSize(1366, 768));
+    auto* writing = new TFSaleXSD(*services);
+    writing->resize(1366, 768);
+    writing->show();
+    writing->newNote();
+    writing->typeIntoLine(QStringLiteral("itemcode"),
+                          store->main().scalar(QStringLiteral("SELECT code FROM itemcode ORDER BY code LIMIT 1")));
+    writing->typeIntoLine(QStringLiteral("countt"), 12);
+    prompter.answers = {Prompter::Answer::No};
+    snap(writing, "TFSaleXSD-new", QSize(1366, 768));
+    snap(new TFrmGoodsOrderInfo(*services), "TFrmGoodsOrderInfo");
+    const QString product = store->main().scalar(QStringLiteral("SELECT itemcode FROM xsfh_content LIMIT 1")).toString();
+    snap(new TFrmOldPriceSelect(*services, product, note.customer), "TFrmOldPriceSelect");
 }
 
 } // namespace

@@ -188,10 +188,12 @@ void ExpectFooterClear(const std::vector<PreparedPage>& pages)
         const auto footer = Items(page, QStringLiteral("FooterText"));
         ASSERT_EQ(footer.size(), 1);
         EXPECT_DOUBLE_EQ(footer[0]->rect.bottom(), page.size.height() - 5);
-        for (const PagePrimitive& item : page.items)
-            if (item.objectName != QStringLiteral("FooterText"))
+        for (const PagePrimitive& item : page.items) {
+            if (item.objectName != QStringLiteral("FooterText")) {
                 EXPECT_LE(item.rect.bottom(), footer[0]->rect.top() + 1e-9)
                     << item.objectName.toStdString() << " on page " << page.pageNumber;
+            }
+        }
     }
 }
 

@@ -93,9 +93,11 @@ TEST_F(NoteOutput, PdfKeepsTextAsTextInTheEmbeddedCjkFont)
 
     const QString fonts = RunTool(QStringLiteral("pdffonts"), {path("note.pdf")});
     EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSansCJKsc"))) << fonts.toStdString();
-    for (const QString& line : fonts.split(u'\n').mid(2, -1))
-        if (!line.trimmed().isEmpty())
+    for (const QString& line : fonts.split(u'\n').mid(2, -1)) {
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "not embedded: " << line.toStdString();
+        }
+    }
     // No pictures: the text is not drawn as images.
     const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path("note.pdf")});
     EXPECT_EQ(images.trimmed().split(u'\n').size(), 2) << images.toStdString();
