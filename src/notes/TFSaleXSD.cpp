@@ -381,6 +381,7 @@ void TFSaleXSD::buildLayout()
         auto* b = new QToolButton(editor);
         b->setDefaultAction(action(QLatin1String(n)));
         b->setFocusPolicy(Qt::NoFocus);
+        m_navButtons << b;
         nav->addWidget(b);
     }
     side->addLayout(nav);
@@ -846,6 +847,8 @@ void TFSaleXSD::updateNavigation()
     action(QStringLiteral("Act_Last"))->setEnabled(browse && !empty && !m_list->atLast());
     for (const char* n : {"Act_First", "Act_Prior", "Act_Next", "Act_Last"})
         action(QLatin1String(n))->setVisible(browse);
+    for (QToolButton* b : m_navButtons)
+        b->setVisible(browse);
 }
 
 void TFSaleXSD::updateLineCommands()

@@ -162,6 +162,7 @@ private:
     QMenu* m_lineMenu = nullptr;
     QMenu* m_symbolMenu = nullptr;
     QList<QAction*> m_actions;
+    QList<QToolButton*> m_navButtons;
 };
 
 } // namespace qm
