@@ -1,5 +1,7 @@
 // Saving a new 50-line note on a large database, numbering included, against
-// the same header and lines written by bare statements (the baseline).
+// the same header and lines written by bare statements (the baseline); and
+// opening the note window against the bare statements of its first list.
+// Run with QT_QPA_PLATFORM=offscreen where there is no display.
 //
 //   bench_note_save [--notes N]   (default 200000 notes of 10 lines; the
 //                                  data folder is built once per run)
@@ -7,6 +9,7 @@
 #include "notes/NoteDraft.h"
 #include "notes/NoteSaver.h"
 #include "notes/NoteSettings.h"
+#include "notes/TFSaleXSD.h"
 #include "security/Services.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
@@ -14,6 +17,7 @@
 #include "widgets/Prompter.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -107,8 +111,52 @@ void BM_SaveNewNote(benchmark::State& state)
     }
 }
 
+// Opening the note window: the first list of the default period with its
+// footers and the current note's lines, against the bare statements.
+void BM_Baseline_FirstListStatements(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Database& db = f.store->main();
+    const QDate today = QDate::currentDate();
+    const QVariantList period = {QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)),
+                                 QDateTime(QDate(today.year() + 1, 1, 1), QTime(0, 0))};
+    for (auto _ : state) {
+        QSqlQuery list = db.query(QStringLiteral("SELECT * FROM Xsfh WHERE orderdate >= ? AND orderdate < ? AND zf = 0 "
+                                                 "ORDER BY sid LIMIT 256"),
+                                  period);
+        QString first;
+        while (list.next())
+            if (first.isEmpty())
+                first = list.value(QStringLiteral("code")).toString();
+        QSqlQuery sums = db.query(QStringLiteral("SELECT COUNT(*), SUM(Total), SUM(fYSMoney), SUM(fWSMoney) FROM Xsfh "
+                                                 "WHERE orderdate >= ? AND orderdate < ? AND zf = 0"),
+                                  period);
+        sums.next();
+        QSqlQuery lines = db.query(QStringLiteral("SELECT * FROM Xsfh_Content WHERE mainform = ? ORDER BY sid"), {first});
+        while (lines.next()) {
+        }
+    }
+}
+
+void BM_OpenNoteWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto window = std::make_unique<TFSaleXSD>(*f.services);
+        window->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window->hide();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Baseline_FirstListStatements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNoteWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNewNote)->Unit(benchmark::kMillisecond);
 
