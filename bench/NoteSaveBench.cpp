@@ -5,6 +5,9 @@
 //
 //   bench_note_save [--notes N]   (default 200000 notes of 10 lines; the
 //                                  data folder is built once per run)
+//
+// With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
+// the same run measures PostgreSQL.
 #include "maintenance/DemoData.h"
 #include "notes/NoteDraft.h"
 #include "notes/NoteSaver.h"

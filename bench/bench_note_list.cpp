@@ -6,6 +6,9 @@
 //   bench_note_list [--notes N] [--plans]   (default 200000 notes; the data
 //   folder is built once per run; --plans prints how the engine runs the
 //   list's statements first)
+//
+// With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
+// the same run measures PostgreSQL.
 #include "maintenance/DemoData.h"
 #include "notes/NoteListPanel.h"
 #include "notes/NoteListQuery.h"
