@@ -8,6 +8,7 @@
 //
 // With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
 // the same run measures PostgreSQL.
+#include "NoteBenchFixture.h"
 #include "maintenance/DemoData.h"
 #include "notes/NoteDraft.h"
 #include "notes/NoteSaver.h"
@@ -31,33 +32,15 @@ namespace {
 
 int gNotes = 200000;
 
-class SilentPrompter : public Prompter {
-public:
-    Answer ask(QWidget*, const Message&) override { return Answer::Yes; }
-};
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<DataStore> store;
-    SilentPrompter prompter;
-    std::unique_ptr<Services> services;
-};
+using Fixture = bench::NoteBenchFixture;
 
 Fixture& fixture()
 {
     static Fixture* f = [] {
-        auto* fx = new Fixture;
-        fx->store = DataStore::open(DataFolder(fx->dir.path()));
         DemoDataOptions options;
         options.notes = gNotes;
         options.linesPerNote = 10;
-        DemoData::generate(fx->store->main(), options);
-        fx->services = std::make_unique<Services>(*fx->store, fx->prompter);
-        fx->services->settings().load(Settings(fx->store->main()));
-        fx->services->words().load(fx->store->main());
-        fx->services->operatorSession().code = QStringLiteral("admin");
-        fx->services->operatorSession().name = QStringLiteral("系统管理员");
-        return fx;
+        return new Fixture(options, Prompter::Answer::Yes);
     }();
     return *f;
 }
