@@ -5,6 +5,8 @@
 #include "store/Schema.h"
 #include "store/ShippedRows.h"
 
+#include <QDateTime>
+
 #include <functional>
 #include <vector>
 
@@ -45,9 +47,15 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
             db.exec(QStringLiteral("DROP INDEX IX_Xsfh_Content_itemcode"));
             db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_Content_itemcode ON Xsfh_Content (itemcode, sid)"));
         },
+        // 5: the list templates (customers, quotations, products, log,
+        // phrases, send log), so every list prints before anyone designs one.
+        [](Database& db) { shipListTemplates(db, QDateTime::currentDateTime()); },
     };
     static const std::vector<Migration> sendLogSteps = {};
-    static const std::vector<Migration> templateSteps = {};
+    static const std::vector<Migration> templateSteps = {
+        // 2: the note and statement templates under their fixed numbers.
+        [](Database& db) { shipReportTemplates(db, QDateTime::currentDateTime()); },
+    };
     switch (kind) {
     case SchemaManager::Kind::Main:
         return mainSteps;

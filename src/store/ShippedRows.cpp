@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QFile>
 
+#include <utility>
+
 // Resources of a static library must be registered by hand.
 static void registerSeedResources()
 {
@@ -14,15 +16,20 @@ static void registerSeedResources()
 
 namespace qm {
 
-ShippedTable readShippedTable(const QString& resourcePath)
+QByteArray readShippedFile(const QString& resourcePath)
 {
     static const bool registered = (registerSeedResources(), true);
     Q_UNUSED(registered);
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("找不到初始数据：%1").arg(resourcePath));
+    return file.readAll();
+}
+
+ShippedTable readShippedTable(const QString& resourcePath)
+{
     ShippedTable table;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(readShippedFile(resourcePath)).split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -140,6 +147,85 @@ void shipTemplateRows(Database& db)
     db.exec(QStringLiteral("INSERT INTO Modules (ID, A_Name, A_Field) VALUES (1, ?, 'A_XTWH'), (2, ?, 'A_JCSJ'), "
                            "(3, ?, 'A_XSGL')"),
             {QStringLiteral("系统维护"), QStringLiteral("基础资料"), QStringLiteral("送货管理")});
+}
+
+const QList<ShippedReportTemplate>& shippedReportTemplates()
+{
+    static const QList<ShippedReportTemplate> templates = [] {
+        struct Row {
+            int id;
+            const char* cls;
+            const char* name;
+            bool isDefault;
+            const char* memo;
+        };
+        const Row rows[] = {
+            {47, "B", "通用对账单格式一", true, "〖A4〗"},
+            {52, "B", "通用对账单格式二", false, "〖2等分〗210*140"},
+            {60, "B", "通用对账单格式三", false, "〖A4〗"},
+            {64, "A", "标准模板一", false, "〖2等分〗"},
+            {65, "A", "标准模板二", true, "〖2等分〗"},
+            {66, "A", "标准模板三", false, "〖2等分〗"},
+            {67, "A", "标准模板四", false, "〖2等分〗"},
+            {68, "A", "标准模板五", false, "〖2等分〗"},
+            {69, "A", "标准模板六", false, "〖2等分〗"},
+            {70, "A", "标准模板七", false, "〖2等分〗"},
+            {71, "A", "标准模板八(21@9.5)", false, "〖3等分〗"},
+            {72, "A", "标准模板九", false, "〖2等分〗"},
+            {73, "A", "标准模板十（繁体）", false, "〖2等分〗"},
+        };
+        QList<ShippedReportTemplate> list;
+        for (const Row& r : rows) {
+            const QString prefix = QLatin1String(r.cls) == QLatin1String("A") ? QStringLiteral("note") : QStringLiteral("statement");
+            list.append({r.id, QLatin1String(r.cls), QString::fromUtf8(r.name), r.isDefault, QString::fromUtf8(r.memo),
+                         QStringLiteral(":/seed/templates/%1-%2.json").arg(prefix).arg(r.id)});
+        }
+        return list;
+    }();
+    return templates;
+}
+
+const QList<ShippedListTemplate>& shippedListTemplates()
+{
+    static const QList<ShippedListTemplate> templates = [] {
+        const std::pair<const char*, const char*> rows[] = {
+            {"C001", "客户列表"},   {"B001", "客户报价列表"}, {"P001", "产品列表"},
+            {"S001", "系统日志"},   {"D001", "短信常用语"},   {"E001", "短信发送记录"},
+        };
+        QList<ShippedListTemplate> list;
+        for (const auto& [code, name] : rows)
+            list.append({QLatin1String(code), QString::fromUtf8(name),
+                         QStringLiteral(":/seed/templates/list-%1.json").arg(QLatin1String(code))});
+        return list;
+    }();
+    return templates;
+}
+
+void shipReportTemplates(Database& db, const QDateTime& when)
+{
+    for (const ShippedReportTemplate& t : shippedReportTemplates()) {
+        // A row someone already keeps under that number stays as it is.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM ReportInfo WHERE A_ID = ?"), {t.id}).isValid())
+            continue;
+        db.exec(QStringLiteral("INSERT INTO ReportInfo (A_ID, A_ClassName, A_ReportName, A_ReportContent, A_ModifyDate, "
+                               "A_ModifyMaker, A_Default, A_Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {t.id, t.className, t.name, readShippedFile(t.resource), when, QStringLiteral("系统管理员"),
+                 t.isDefault ? QStringLiteral("1") : QString(), t.memo});
+    }
+    // The rows carry their own numbers; templates added later by the chooser
+    // are numbered by the table, which must not hand out one of these again.
+    if (db.dialect().isPostgres())
+        db.scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence('reportinfo', 'a_id'), "
+                                 "(SELECT MAX(A_ID) FROM ReportInfo))"));
+}
+
+void shipListTemplates(Database& db, const QDateTime& when)
+{
+    for (const ShippedListTemplate& t : shippedListTemplates())
+        db.exec(QStringLiteral("INSERT INTO tReportInfo (A_Code, A_Name, A_Report, A_ModifyMaker, A_ModifyDate, A_Memo) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {t.code, t.name, readShippedFile(t.resource), QStringLiteral("系统管理员"), when,
+                 QStringLiteral("〖A4〗")});
 }
 
 } // namespace qm

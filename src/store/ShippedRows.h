@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,5 +27,32 @@ ShippedTable readShippedTable(const QString& resourcePath);
 void shipMainRows(Database& db, const QDate& today);
 // The rows of a new template database: the rights modules.
 void shipTemplateRows(Database& db);
+
+// The bytes of a file the program carries among its seeds (":/seed/…").
+QByteArray readShippedFile(const QString& resourcePath);
+
+// The note and statement templates of the template database (ReportInfo):
+// class "A" delivery notes, "B" statements.
+struct ShippedReportTemplate {
+    int id;
+    QString className;
+    QString name;
+    bool isDefault;
+    QString memo;
+    QString resource;
+};
+const QList<ShippedReportTemplate>& shippedReportTemplates();
+
+// The list templates of the main database (tReportInfo), by code.
+struct ShippedListTemplate {
+    QString code;
+    QString name;
+    QString resource;
+};
+const QList<ShippedListTemplate>& shippedListTemplates();
+
+// Shipping steps of later schema versions; each runs once per database.
+void shipReportTemplates(Database& db, const QDateTime& when);
+void shipListTemplates(Database& db, const QDateTime& when);
 
 } // namespace qm

@@ -121,7 +121,7 @@ TEST(TemplateDatabaseTest, FolderReplacedFileKept)
     // An existing file is never replaced.
     Database::openSqlite(path)->exec("INSERT INTO ReportInfo (A_ReportName) VALUES ('mine')");
     EnsureTemplateDatabase(path);
-    EXPECT_EQ(Database::openSqlite(path)->scalar("SELECT COUNT(*) FROM ReportInfo").toInt(), 1);
+    EXPECT_EQ(Database::openSqlite(path)->scalar("SELECT COUNT(*) FROM ReportInfo WHERE A_ReportName = 'mine'").toInt(), 1);
 
     // A folder of that name is removed with its contents, then the file written.
     const QString other = dir.filePath("别家公司.db");

@@ -57,6 +57,8 @@ TEST_P(SysLogCommandsTest, ClearingNeedsTheRightAndAYes)
 
 TEST_P(SysLogCommandsTest, PrintingNeedsRightRowsAndTheTemplate)
 {
+    // Without the shipped log template, as after someone deleted it.
+    store->main().exec("DELETE FROM tReportInfo WHERE A_Code = 'S001'");
     SysLogCommands commands(*services);
     EXPECT_FALSE(commands.templateReady(nullptr, true, nullptr));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("表记录为空，操作无效！"));

@@ -1,0 +1,362 @@
+#include "ReportTestSupport.h"
+
+#include "report/PagePainter.h"
+#include "report/ReportEngine.h"
+#include "report/ReportUnits.h"
+#include "store/ShippedRows.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::report;
+using namespace qm::report::test;
+
+namespace {
+
+// Every template the program ships, with the texts its fixture must print.
+struct Shipped {
+    QString label; // "ReportInfo 65" or "tReportInfo C001"
+    QString resource;
+    enum Kind { Note, Statement, List } kind;
+    QString code; // list code
+    int id = 0;
+};
+
+QList<Shipped> AllShipped()
+{
+    QList<Shipped> all;
+    for (const ShippedReportTemplate& t : shippedReportTemplates())
+        all.append({QStringLiteral("ReportInfo %1 %2").arg(t.id).arg(t.name), t.resource,
+                    t.className == QLatin1String("A") ? Shipped::Note : Shipped::Statement, QString(), t.id});
+    for (const ShippedListTemplate& t : shippedListTemplates())
+        all.append({QStringLiteral("tReportInfo %1").arg(t.code), t.resource, Shipped::List, t.code});
+    return all;
+}
+
+std::unique_ptr<ReportTemplate> LoadShipped(const Shipped& s)
+{
+    QString error;
+    auto report = ReportTemplate::load(readShippedFile(s.resource), &error);
+    EXPECT_TRUE(report) << s.label.toStdString() << ": " << error.toStdString();
+    return report;
+}
+
+QByteArray Png(const std::function<void(QPainter&)>& draw, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString Company = QStringLiteral("广州市恒达五金制品有限公司");
+const QString NoteNo = QStringLiteral("XSD-20240105-0001");
+const QString LongName = QStringLiteral("加厚型不锈钢多功能厨房置物架（三层可调节款）");
+
+// The note as the note window hands it over: header columns on every line,
+// the two remarks as "A.bz" and "B.bz". Three lines, 123.45 in all; the
+// statement's rows put the last line on a second note.
+std::unique_ptr<MemoryDataset> NoteLines(const QString& name, bool twoNotes)
+{
+    const QStringList fields = {"code", "clientcode", "clientname", "tel", "address", "contactman", "orderdate",
+                                "payment", "handman", "username", "CarNumber", "Driver", "ContractNo", "A.bz",
+                                "Total", "fYHMoney", "fYSMoney", "fYFMoney", "fWSMoney", "mainform", "itemcode",
+                                "itemname", "spec", "color", "unit", "countt", "UnitWeight", "Weight", "price",
+                                "money", "B.bz"};
+    auto data = std::make_unique<MemoryDataset>(name, fields);
+    struct Line {
+        QString note, date, code, item, spec, color, unit;
+        double qty, unitWeight, price, money;
+        QString remark;
+    };
+    const Line lines[] = {
+        {NoteNo, "2024-01-05", "CP0001", "不锈钢合页", "4寸 加厚", "银色", "副", 10, 0.25, 5.5, 55, ""},
+        {NoteNo, "2024-01-05", "CP0002", "镀锌角码", "50×50mm", "本色", "盒", 3, 1.2, 12.15, 36.45,
+         "客户指定蓝色包装"},
+        {twoNotes ? QStringLiteral("XSD-20240112-0002") : NoteNo, twoNotes ? "2024-01-12" : "2024-01-05", "CP0003", LongName, "三层 60cm", "黑色", "个", 4, 3.5, 8,
+         32, ""},
+    };
+    for (const Line& l : lines)
+        data->appendRow({l.note, "KH0008", "佛山市南海区利达装饰材料有限公司", "0757-86281234",
+                         "佛山市南海区桂城街道南海大道北68号", "李国强",
+                         QDateTime(QDate::fromString(l.date, Qt::ISODate), QTime(0, 0)), "月结", "王建", "张晓梅",
+                         "粤A·3K628", "刘师傅", "HT-2024-015", "", 123.45, 0, 123.45, 20, 103.45, l.note, l.code,
+                         l.item, l.spec, l.color, l.unit, l.qty, l.unitWeight, l.qty * l.unitWeight, l.price, l.money,
+                         l.remark});
+    return data;
+}
+
+void AddFixture(ReportEngine& engine)
+{
+    engine.setDataset(NoteLines(QStringLiteral("FSaleXSD.XSReport"), false));
+    engine.setDataset(NoteLines(QStringLiteral("FSaleXSD_Report.DZReport"), true));
+
+    const QByteArray logo = Png(
+        [](QPainter& p) {
+            p.setBrush(QColor("#1f5fa8"));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(4, 4, 112, 72), 14, 14);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(30, 14, 52, 52));
+        },
+        QSize(120, 80));
+    const QByteArray seal = Png(
+        [](QPainter& p) {
+            p.setPen(QPen(QColor("#d01010"), 8));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(8, 8, 184, 184));
+            p.setBrush(QColor("#d01010"));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(80, 80, 40, 40));
+        },
+        QSize(200, 200));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("DM1.Rmd_CpInfo"),
+        QStringList{"CPName", "CPAddr", "CPTel", "CPFax", "MobilePhone", "QQNumber", "Master", "CPBank",
+                    "CPBankAccount", "CPLogo", "CPSeal"},
+        QList<QVariantList>{{Company, "广州市白云区石井镇工业大道88号", "020-86601234", "020-86601235",
+                             "13800138000", "800012345", "陈志明", "中国工商银行广州石井支行",
+                             "3602 0012 0900 1234 567", logo, seal}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(QStringLiteral("FSaleXSD.TempClientInfo"),
+                                                      QStringList{"Zones", "City", "Citys"},
+                                                      QList<QVariantList>{{"广东省", "佛山市", "南海区"}}));
+
+    const QDateTime at(QDate(2024, 1, 5), QTime(9, 30));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FClient.Client"), QStringList{"code", "name", "contactman", "tel", "mobilphone", "address"},
+        QList<QVariantList>{
+            {"KH0008", "佛山市南海区利达装饰材料有限公司", "李国强", "0757-86281234", "13922881234", "佛山市南海区桂城街道南海大道北68号"},
+            {"KH0009", "东莞市鑫源五金店", "赵敏", "0769-22456789", "13580012345", "东莞市南城区宏图路12号"}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FClient.Quotation"),
+        QStringList{"fCCode", "fCName", "fPCode", "fPName", "fSpec", "fColor", "fUnit", "fPrice", "fQDate", "fMemo"},
+        QList<QVariantList>{{"KH0008", "佛山市南海区利达装饰材料有限公司", "CP0001", "不锈钢合页", "4寸 加厚", "银色", "副", 5.5, at, "含税"},
+                            {"KH0008", "佛山市南海区利达装饰材料有限公司", "CP0002", "镀锌角码", "50×50mm", "本色", "盒", 12.15, at, ""},
+                            {"KH0009", "东莞市鑫源五金店", "CP0001", "不锈钢合页", "4寸 加厚", "银色", "副", 5.8, at, ""}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FProduct.Product"),
+        QStringList{"code", "name", "spec", "color", "unit", "parent", "tysj", "BarCode"},
+        QList<QVariantList>{{"CP0001", "不锈钢合页", "4寸 加厚", "银色", "副", "合页类", 5.5, "6901234567892"},
+                            {"CP0002", "镀锌角码", "50×50mm", "本色", "盒", "紧固件", 12.15, ""},
+                            {"CP0003", LongName, "三层 60cm", "黑色", "个", "置物架", 8.0, ""}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FrmSysEvent.SysLog"),
+        QStringList{"A_ActDateTime", "A_Code", "A_Name", "A_HostName", "A_HostIP", "A_Act", "A_ActLog"},
+        QList<QVariantList>{{at, "admin", "系统管理员", "OFFICE-PC", "192.168.1.20", "进入", "系统"},
+                            {at, "admin", "系统管理员", "OFFICE-PC", "192.168.1.20", "打印",
+                             "[送货单] 单号：XSD-20240105-0001 打印成功！"}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FrmBaseSMS.BaseSMS"), QStringList{"fType", "fName", "fUserName", "fDate"},
+        QList<QVariantList>{{"发货通知", "尊敬的[联系人]：您订购的货物已于今日发出，送货单号[送货单号]，请注意查收。", "张晓梅", at},
+                            {"节日问候", "新春佳节，恒达五金全体员工祝您阖家幸福，生意兴隆！", "张晓梅", at}}));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("FrmSMSSendEvent.SMSLog"), QStringList{"fSTime", "fUser", "fMobNO", "fMSB", "fPCName"},
+        QList<QVariantList>{{at, "张晓梅", "13922881234", "尊敬的李国强：您订购的货物已于今日发出，请注意查收。", "OFFICE-PC"}}));
+
+    ReportVariables& v = engine.variables();
+    v.set(QStringLiteral("公司名称"), Company);
+    v.set(QStringLiteral("送货备注"), QStringLiteral("货物请当面点清，如有质量问题请于七日内提出，逾期恕不负责。"));
+    v.set(QStringLiteral("联色说明"), QStringLiteral("①白存根②红客户③黄回单"));
+    v.set(QStringLiteral("件数"), 3);
+    v.set(QStringLiteral("月结"), QStringLiteral("√"));
+    v.set(QStringLiteral("上次欠款"), 100.0);
+    v.set(QStringLiteral("累计欠款"), 170.0);
+    v.set(QStringLiteral("对账备注"), QStringLiteral("如：请贵司确认并于当月15号前签字回传，逾期作为默认。"));
+    v.set(QStringLiteral("开始时间"), QStringLiteral("2024-01-01"));
+    v.set(QStringLiteral("截止时间"), QStringLiteral("2024-01-31"));
+    v.set(QStringLiteral("制单人"), QStringLiteral("张晓梅"));
+    engine.setJobTime(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
+}
+
+QStringList ExpectedTexts(const Shipped& s)
+{
+    switch (s.kind) {
+    case Shipped::Note:
+        if (s.id == 73) // every caption and the data in traditional characters
+            return {"廣州市恆達五金製品有限公司", "送", "單號", NoteNo, "鍍鋅角碼", "123.45", "壹佰貳拾叄元肆角伍分"};
+        return {Company, NoteNo, "镀锌角码", "123.45", "壹佰贰拾叁元肆角伍分", "佛山市南海区利达装饰材料有限公司"};
+    case Shipped::Statement:
+        return {Company, "镀锌角码", "XSD-20240112-0002", "123.45", "壹佰贰拾叁元肆角伍分", "2024-01-31"};
+    case Shipped::List:
+        break;
+    }
+    const QHash<QString, QStringList> lists = {
+        {"C001", {"客户资料列表", "东莞市鑫源五金店", "13580012345"}},
+        {"B001", {"客户报价列表", "东莞市鑫源五金店", "12.15"}},
+        {"P001", {"产品资料列表", "镀锌角码", "6901234567892"}},
+        {"S001", {"系统日志", "192.168.1.20", "OFFICE-PC"}},
+        {"D001", {"短信常用语", "节日问候", "张晓梅"}},
+        {"E001", {"短信发送记录", "13922881234", "OFFICE-PC"}},
+    };
+    return lists.value(s.code);
+}
+
+TEST(ShippedTemplates, EachRendersItsFixtureWithoutWarnings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Shipped& s : AllShipped()) {
+        SCOPED_TRACE(s.label.toStdString());
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        ReportEngine engine;
+        AddFixture(engine);
+        engine.setTemplate(std::move(report));
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QString error;
+        ASSERT_TRUE(engine.exportPdf(pdf, &error)) << error.toStdString();
+        EXPECT_TRUE(engine.warnings().isEmpty()) << engine.warnings().join(u'\n').toStdString();
+
+        // Words, not layout: a text broken over two lines of a cell still counts.
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).remove(u' ');
+        for (const QString& expected : ExpectedTexts(s))
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST(ShippedTemplates, TraditionalTemplatePrintsNoSimplifiedCaption)
+{
+    const QList<Shipped> all = AllShipped();
+    const Shipped traditional = *std::find_if(all.cbegin(), all.cend(), [](const Shipped& s) { return s.id == 73; });
+    auto report = LoadShipped(traditional);
+    ASSERT_TRUE(report);
+    // Characters whose traditional form differs; a caption left simplified shows one of them.
+    const QString simplified = QStringLiteral("货单号户称联电话额计写说签页数价码备注规");
+    report->forEachObject([&](ReportObject& object) {
+        auto* text = dynamic_cast<TextObject*>(&object);
+        if (!text)
+            return;
+        // Only the literal parts: what sits in brackets is data or a variable name.
+        QString literal;
+        int depth = 0;
+        for (const QChar c : text->text) {
+            if (c == u'[')
+                ++depth;
+            else if (c == u']')
+                --depth;
+            else if (depth == 0)
+                literal += c;
+        }
+        for (const QChar c : simplified)
+            EXPECT_FALSE(literal.contains(c)) << object.name().toStdString() << ": " << text->text.toStdString();
+    });
+}
+
+// The objects the printing code looks up by name, and where the shipped
+// templates carry the optional ones.
+TEST(ShippedTemplates, CarryTheNamedObjects)
+{
+    const QStringList everyNote = {"Memo1", "Overlay", "Qty", "Price", "Money", "SumMoneyN", "SumMoneyC",
+                                   "UserName", "DetailNotes", "FBillNo"};
+    const QStringList everyStatement = {"Memo1", "Qty", "Price", "Money", "SumMoneyN", "SumMoneyC"};
+    const QHash<int, QStringList> optional = {
+        {65, {"BarCode", "TheHK"}},
+        {69, {"TheHK", "TheSK"}},
+        {70, {"BarCode", "SumMoneyN1", "SumMoneyC1"}},
+        {72, {"BarCode", "TheHK", "TheSK"}},
+    };
+    const QStringList allOptional = {"BarCode", "TheHK", "TheSK", "SumMoneyN1", "SumMoneyC1"};
+    for (const Shipped& s : AllShipped()) {
+        if (s.kind == Shipped::List)
+            continue;
+        SCOPED_TRACE(s.label.toStdString());
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        for (const QString& name : s.kind == Shipped::Note ? everyNote : everyStatement)
+            EXPECT_TRUE(report->findObject(name)) << name.toStdString();
+        for (const QString& name : allOptional)
+            EXPECT_EQ(report->findObject(name) != nullptr, optional.value(s.id).contains(name)) << name.toStdString();
+
+        // The title sits on Page1 where the title rule leaves it alone: no
+        // move, no growth, no font change when the program puts the company in.
+        auto* title = report->findObjectAs<TextObject>(QStringLiteral("Memo1"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(report->bandOf(title), report->findPage(QStringLiteral("Page1"))->bands().front().get());
+        EXPECT_EQ(title->text, s.id == 73 ? QStringLiteral("[DGBToBig5([公司名称])]") : QStringLiteral("[公司名称]"));
+        EXPECT_LE(MmToScreenPixels(title->left()), 500);
+        EXPECT_GE(MmToScreenPixels(title->width()), 150);
+        EXPECT_GE(MmToScreenPixels(title->height()), 24);
+        EXPECT_GE(title->fontSize, 9);
+        EXPECT_EQ(title->fontColor, QColor(Qt::black));
+
+        if (s.kind == Shipped::Note) {
+            auto* number = report->findObjectAs<TextObject>(QStringLiteral("FBillNo"));
+            ASSERT_TRUE(number);
+            EXPECT_TRUE(number->text.contains(QStringLiteral("[FSaleXSD.XSReport.\"code\"]")));
+            auto* overlay = report->findObject(QStringLiteral("Overlay"));
+            EXPECT_EQ(report->bandOf(overlay)->kind, BandKind::Overlay);
+            EXPECT_TRUE(report->findObjectAs<TextObject>(QStringLiteral("DetailNotes"))->text.contains(QStringLiteral("[送货备注]")));
+        }
+    }
+}
+
+// What the eye checks on a printed form, checked over the template model:
+// every object inside the printable area of its page and inside its band, no
+// two texts of a band on top of each other, every fixed caption fits its
+// box, and a full form (its lines filled up) fits one sheet.
+TEST(ShippedTemplates, LayoutStaysInsideThePaperWithoutOverlaps)
+{
+    constexpr double Tolerance = 0.05;
+    for (const Shipped& s : AllShipped()) {
+        SCOPED_TRACE(s.label.toStdString());
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        for (const auto& page : report->pages()) {
+            const QSizeF size = page->pageSize();
+            const double width = size.width() - page->marginLeft - page->marginRight;
+            const double height = size.height() - page->marginTop - page->marginBottom;
+            double fixedHeight = 0;
+            for (const auto& band : page->bands()) {
+                const double bandHeight = band->kind == BandKind::Overlay ? height : band->height;
+                if (band->kind != BandKind::Overlay)
+                    fixedHeight += band->height * std::max(1, band->kind == BandKind::MasterData ? band->fillToRows : 1);
+                std::vector<const TextObject*> texts;
+                for (const auto& object : band->objects()) {
+                    const QRectF r = object->rect();
+                    const std::string where = (band->name + u' ' + object->name()).toStdString();
+                    EXPECT_GE(r.left(), -Tolerance) << where;
+                    EXPECT_LE(r.right(), width + Tolerance) << where;
+                    EXPECT_GE(r.top(), -Tolerance) << where;
+                    EXPECT_LE(r.bottom(), bandHeight + Tolerance) << where;
+                    auto* text = dynamic_cast<const TextObject*>(object.get());
+                    if (!text)
+                        continue;
+                    for (const TextObject* other : texts) {
+                        const QRectF both = r.intersected(other->rect());
+                        EXPECT_FALSE(both.width() > Tolerance && both.height() > Tolerance)
+                            << where << " overlaps " << other->name().toStdString();
+                    }
+                    texts.push_back(text);
+                    if (!text->text.contains(u'[')) {
+                        const bool turned = text->rotation % 180 != 0;
+                        const double boxWidth = turned ? r.height() : r.width();
+                        const double boxHeight = turned ? r.width() : r.height();
+                        const QSizeF needed = PagePainter::measureText(
+                            text->text, PageFont{text->fontFamily, text->fontSize, text->fontBold}, boxWidth,
+                            text->wordWrap);
+                        EXPECT_LE(needed.height(), boxHeight + Tolerance) << where << " cut: " << text->text.toStdString();
+                        EXPECT_LE(needed.width(), boxWidth + Tolerance) << where << " cut: " << text->text.toStdString();
+                    }
+                }
+            }
+            if (s.kind == Shipped::Note) {
+                EXPECT_LE(fixedHeight, height + Tolerance) << "a full form runs over the sheet";
+            }
+        }
+    }
+}
+
+} // namespace
