@@ -23,6 +23,27 @@ bool LooksLikeNumberMask(const QString& mask)
     return mask.contains(u'0') || mask.contains(u'#');
 }
 
+bool LooksLikeDateMask(const QString& mask)
+{
+    return mask.contains(QLatin1String("yy")) || mask.contains(QLatin1String("MM")) || mask.contains(QLatin1String("dd")) ||
+        mask.contains(QLatin1String("HH")) || mask.contains(QLatin1String("hh"));
+}
+
+// SQLite hands date columns over as ISO text ("2026-12-13 08:30:00" or
+// "2026-12-13"); a date mask should format them as it formats dates.
+QDateTime IsoDateTime(const QString& text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return {};
+    QString iso = text.trimmed();
+    if (iso.size() > 10 && iso.at(10) == u' ')
+        iso[10] = u'T';
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(iso.left(10), Qt::ISODate), QTime(0, 0));
+    return dt.isValid() ? dt : QDateTime();
+}
+
 } // namespace
 
 bool IsNull(const QVariant& v)
@@ -115,6 +136,11 @@ QString Format(const QVariant& v, const QString& displayFormat)
         return v.toDateTime().toString(displayFormat);
     if (v.typeId() == QMetaType::QTime)
         return v.toTime().toString(displayFormat);
+    if (v.typeId() == QMetaType::QString && !LooksLikeNumberMask(displayFormat) && LooksLikeDateMask(displayFormat)) {
+        const QDateTime dt = IsoDateTime(v.toString());
+        if (dt.isValid())
+            return dt.toString(displayFormat);
+    }
     if (v.typeId() != QMetaType::Bool && LooksLikeNumberMask(displayFormat)) {
         bool ok = false;
         const double d = ToNumber(v, &ok);

@@ -22,6 +22,7 @@ protected:
         variables.set(QStringLiteral("现金"), QStringLiteral("√"));
         variables.set(QStringLiteral("月结"), QVariant());
         variables.set(QStringLiteral("上次欠款"), QVariant());
+        variables.set(QStringLiteral("开始时间"), QStringLiteral("2026-12-05 08:30:00")); // a date as SQLite gives it
         context.setDataset(QStringLiteral("FSaleXSD.XSReport"),
                            {
                                {{"Code", "XS0001"}, {"Name", "螺丝"}, {"Qty", 2}, {"Money", 12.5}, {"B.bz", "急"}},
@@ -191,6 +192,9 @@ TEST_F(ReportExpression, TextObjectsMixLiteralTextAndExpressions)
         {"第[_RM_Page]页 共[_RM_TotalPages]页", "", "第2页 共5页"},
         {"【备注】没有表达式", "", "【备注】没有表达式"},
         {"[Date]", "yyyy/MM/dd", "2026/12/13"},
+        {"[开始时间]", "yyyy年MM月dd日", "2026年12月05日"},
+        {"[开始时间]", "yyyy-MM-dd HH:mm", "2026-12-05 08:30"},
+        {"[公司名称]", "yyyy-MM-dd", "顺达商贸"},
         {"['x]y']", "", "x]y"},
         {"", "", ""},
     };
