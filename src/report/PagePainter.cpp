@@ -253,6 +253,11 @@ void PaintText(QPainter& painter, const PagePrimitive& item)
         else if (item.vAlign == VAlign::Bottom)
             dy = innerHeight - shownHeight;
 
+        // A line that may not wrap stops at the box's edges instead of
+        // running into the next cell.
+        if (!item.wordWrap && laid.layout.maximumWidth() > innerWidth + 0.05 * U)
+            painter.setClipRect(QRectF(-box.width() * U / 2, -1e6, box.width() * U, 2e6), Qt::IntersectClip);
+
         painter.setPen(item.color);
         painter.setBrush(Qt::NoBrush);
         for (int i = 0; i < shown; ++i) {

@@ -360,6 +360,20 @@ TEST(ReportObjects, SpreadTextReachesBothEdgesOfItsBox)
     EXPECT_LT(leftLast, 300);
 }
 
+TEST(ReportObjects, TextThatMayNotWrapStaysInItsBox)
+{
+    PreparedPage page;
+    page.size = QSizeF(100, 40);
+    PagePrimitive cell = PagePrimitive::makeText(QRectF(10, 10, 20, 8), QStringLiteral("镀锌角码加厚型不锈钢螺栓螺母套装"));
+    cell.wordWrap = false;
+    page.items = {cell};
+    const QImage image = PngPageSink::renderPage(page, 254);
+    const auto [first, last] = InkColumns(image, 100, 180);
+    EXPECT_GE(first, 100);
+    EXPECT_GT(last, 250);  // the box is filled …
+    EXPECT_LE(last, 300);  // … and nothing runs past its right edge at 30 mm
+}
+
 TEST(ReportObjects, ChartsAreDrawnFromTheirDataset)
 {
     ReportTemplate report;
