@@ -4,13 +4,17 @@
 #include "app/TFrmAbout.h"
 #include "notes/TFSaleXSD.h"
 #include "notes/TFrmGoodsOrderInfo.h"
+#include "printing/NotePrinting.h"
+#include "printing/NoteTemplateStore.h"
 #include "security/Services.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
 #include "security/TFrmSysEvent.h"
 #include "security/TFrmUser.h"
 #include "security/TFrmUserRight.h"
+#include "store/DataStore.h"
 
+#include <QPrinterInfo>
 #include <QTimer>
 
 namespace qm {
@@ -18,6 +22,41 @@ namespace qm {
 namespace {
 // Set on the main window while the note window it opens next starts a new note.
 const char* const kNewNoteAtStart = "quillmarkNewNoteAtStart";
+
+// The main window's printing service, made on first use (after the login,
+// so it reads the session's settings and the company name).
+NotePrinting& printingOf(TFMain& main, Services& services)
+{
+    if (auto* p = main.findChild<NotePrinting*>(QString(), Qt::FindDirectChildrenOnly))
+        return *p;
+    return *new NotePrinting(services, &main);
+}
+
+// What the parameters window borrows from printing: the printers and the templates.
+NoteParametersHooks parameterHooks(Services& services)
+{
+    NoteParametersHooks hooks;
+    hooks.printerNames = [] { return QPrinterInfo::availablePrinterNames(); };
+    hooks.currentPrinter = [] {
+        return int(QPrinterInfo::availablePrinterNames().indexOf(QPrinterInfo::defaultPrinterName()));
+    };
+    const QString path = services.store().templateDatabasePath();
+    hooks.templates = [path](const QString& className) -> std::optional<QList<NoteTemplateEntry>> {
+        NoteTemplateStore store(path);
+        if (!store.exists())
+            return std::nullopt;
+        QList<NoteTemplateEntry> entries;
+        for (const NoteTemplateRow& row : store.rows(className))
+            entries.append({row.id, row.name, row.isDefault});
+        return entries;
+    };
+    hooks.makeDefault = [path](const QString& className, int templateId) {
+        NoteTemplateStore store(path);
+        if (store.exists())
+            store.makeDefault(className, templateId);
+    };
+    return hooks;
+}
 } // namespace
 
 void RegisterAppWindows(TFMain& main)
@@ -25,8 +64,8 @@ void RegisterAppWindows(TFMain& main)
     main.setWindowFactory(QStringLiteral("Action20"), [](Services&, QWidget* parent) -> QWidget* {
         return new TFrmAbout(parent);
     });
-    main.setWindowFactory(QStringLiteral("Act_SysLog"), [](Services& s, QWidget* parent) -> QWidget* {
-        return new TFrmSysEvent(s, parent);
+    main.setWindowFactory(QStringLiteral("Act_SysLog"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmSysEvent(s, parent, &printingOf(main, s));
     });
     main.setWindowFactory(QStringLiteral("Act_ChangePWD"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmChangePWD(s, parent);
@@ -37,8 +76,9 @@ void RegisterAppWindows(TFMain& main)
     main.setWindowFactory(QStringLiteral("Act_UserRight"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUserRight(s, parent);
     });
-    main.setWindowFactory(QStringLiteral("Act_Sales"), [](Services& s, QWidget* parent) -> QWidget* {
+    main.setWindowFactory(QStringLiteral("Act_Sales"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFSaleXSD(s, parent);
+        window->setPrintCommands(&printingOf(main, s));
         // Opened at start with a new note (setting 1071 = "1").
         if (parent && parent->property(kNewNoteAtStart).toBool()) {
             parent->setProperty(kNewNoteAtStart, false);
@@ -46,8 +86,16 @@ void RegisterAppWindows(TFMain& main)
         }
         return window;
     });
-    main.setWindowFactory(QStringLiteral("Act_SalesParam"), [](Services& s, QWidget* parent) -> QWidget* {
-        return new TFrmGoodsOrderInfo(s, parent);
+    main.setWindowFactory(QStringLiteral("Act_SalesParam"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFrmGoodsOrderInfo(s, parent, parameterHooks(s));
+        NotePrinting* printing = &printingOf(main, s);
+        // The remarks the templates print change with the parameters at once.
+        QObject::connect(window, &TFrmGoodsOrderInfo::reportVariablesChanged, printing,
+                         [printing](const QList<QPair<QString, QString>>& variables) {
+                             for (const auto& [name, value] : variables)
+                                 printing->variables().set(name, value);
+                         });
+        return window;
     });
     // The user window opens the rights window too ("权限分配").
     main.setWindowFinder(QStringLiteral("Act_User"), [](QWidget* owner) -> QWidget* { return TFrmUser::find(owner); });

@@ -3,6 +3,10 @@
 #include "core/MoneyToCapital.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
+#include "printing/NotePrintData.h"
+#include "printing/NotePrinting.h"
+#include "printing/NoteTemplateStore.h"
+#include "report/ReportEngine.h"
 #include "security/Services.h"
 #include "widgets/Prompter.h"
 #include "core/PinyinInitials.h"
@@ -12,6 +16,7 @@
 #include "store/DataStore.h"
 #include "store/DbError.h"
 #include "store/Dialect.h"
+#include "store/SessionSettings.h"
 #include "store/Settings.h"
 
 #include <QFile>
@@ -37,6 +42,7 @@ const char* const kUsage =
     "  log [--last N]              系统日志（最近 N 条）\n"
     "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
+    "  print CODE --pdf FILE [--template NAME]  按默认（或指定名称的）送货单打印样式把单据输出为 PDF\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
     "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
@@ -248,6 +254,70 @@ int cmdNote(const Context& c)
     return 0;
 }
 
+// The note as printing would put it on paper, into a PDF file: no log line
+// and no printed mark, since nothing reached a printer.
+int cmdPrint(const Context& c)
+{
+    const QString code = arg(c, 1, "单据编号");
+    QString pdf;
+    QString templateName;
+    for (int i = 2; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--pdf"))
+            pdf = arg(c, ++i, "PDF 文件");
+        else if (a == QLatin1String("--template"))
+            templateName = arg(c, ++i, "打印样式名称");
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    if (pdf.isEmpty())
+        throw CliError{QStringLiteral("缺少参数：--pdf 的文件")};
+
+    auto store = c.openStore();
+    Database& db = store->main();
+    SessionSettings settings;
+    settings.load(Settings(db));
+    NoteTemplateStore templates(store->templateDatabasePath());
+    if (!templates.exists())
+        throw CliError{QStringLiteral("打印样式数据库不存在：%1").arg(templates.path())};
+    std::optional<NoteTemplateRow> row;
+    if (templateName.isEmpty()) {
+        row = templates.defaultRow(QStringLiteral("A"));
+        if (!row)
+            throw CliError{NotePrinting::kNoTemplateMessage};
+    } else {
+        for (const NoteTemplateRow& r : templates.rows(QStringLiteral("A")))
+            if (r.name == templateName) {
+                row = r;
+                break;
+            }
+        if (!row)
+            throw CliError{QStringLiteral("打印样式“%1”不存在").arg(templateName)};
+    }
+
+    const std::optional<NotePrintRequest> request =
+        NotePrintData::requestForStoredNote(db, code, QStringLiteral("送货开单"));
+    if (!request)
+        throw CliError{QStringLiteral("单据编号“%1”不存在").arg(code)};
+    report::ReportVariables variables;
+    NotePrintData::setSessionVariables(variables, db, store->companyName());
+    NotePrintData data(db);
+    if (const auto refusal = data.prepare(*request, variables))
+        throw CliError{*refusal};
+
+    report::ReportEngine engine;
+    engine.setVariables(&variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, *row, settings, store->companyName(), {}, &error))
+        throw CliError{error};
+    data.attachTo(engine);
+    if (!engine.exportPdf(pdf, &error))
+        throw CliError{error};
+    for (const QString& w : engine.warnings())
+        c.err << w << Qt::endl;
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -277,6 +347,8 @@ int dispatch(const Context& c)
         return cmdLog(c);
     if (command == QLatin1String("note"))
         return cmdNote(c);
+    if (command == QLatin1String("print"))
+        return cmdPrint(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

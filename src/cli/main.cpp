@@ -1,10 +1,26 @@
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Rendering a note needs fonts, so printing runs on a GUI application;
+    // it needs no screen, so it runs off-screen unless told otherwise.
+    bool printing = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "print") == 0)
+            printing = true;
+    std::unique_ptr<QCoreApplication> app;
+    if (printing) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-cli"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -242,20 +243,20 @@ void TFSaleXSD::buildActions()
     make("Act_Cancel", QStringLiteral("撤销(F7)"), Qt::Key_F7, [this] { cancelEdit(); });
     // The list's export comes with the spreadsheet export; until then the command ends after its check.
     make("Act_Export", QStringLiteral("导出(F9)"), Qt::Key_F9, [this] { emptyList(); });
-    const auto print = [this](bool preview, bool choose) {
+    const auto print = [this](NotePrintCommands::Command command) {
         if (!m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this))
             return;
-        if (!preview && emptyList())
+        if (command == NotePrintCommands::Command::Print && emptyList())
             return;
-        // Printing comes with the template store; until then the command ends after its checks.
-        Q_UNUSED(choose);
+        runPrintCommand(command);
     };
-    make("Act_Preview", QStringLiteral("预览(F10)"), Qt::Key_F10, [print] { print(true, false); });
-    make("Act_Print", QStringLiteral("打印(F11)"), Qt::Key_F11, [print] { print(false, false); });
-    make("Act_ChoosePrint", QStringLiteral("选择格式打印"), QKeySequence(Qt::CTRL | Qt::Key_F12),
-         [print] { print(false, true); });
-    make("Act_ChoosePreview", QStringLiteral("选择格式预览"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-         [print] { print(true, true); });
+    using PrintCommand = NotePrintCommands::Command;
+    make("act_yl", QStringLiteral("预览(F10)"), Qt::Key_F10, [print] { print(PrintCommand::Preview); });
+    make("act_dy", QStringLiteral("打印(F11)"), Qt::Key_F11, [print] { print(PrintCommand::Print); });
+    make("Act_xzdy", QStringLiteral("选择格式打印"), QKeySequence(Qt::CTRL | Qt::Key_F12),
+         [print] { print(PrintCommand::ChoosePrint); });
+    make("Act_xzyl", QStringLiteral("选择格式预览"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+         [print] { print(PrintCommand::ChoosePreview); });
     const auto rightOnly = [this] {
         m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this);
     };
@@ -305,18 +306,18 @@ void TFSaleXSD::buildLayout()
     m_toolBar->addSeparator();
     add("Act_Export");
     auto* previewMenu = new QMenu(this);
-    previewMenu->addAction(QStringLiteral("预览"), action(QStringLiteral("Act_Preview")), &QAction::trigger);
-    previewMenu->addAction(action(QStringLiteral("Act_ChoosePreview")));
-    action(QStringLiteral("Act_Preview"))->setMenu(previewMenu);
-    add("Act_Preview");
+    previewMenu->addAction(QStringLiteral("预览"), action(QStringLiteral("act_yl")), &QAction::trigger);
+    previewMenu->addAction(action(QStringLiteral("Act_xzyl")));
+    action(QStringLiteral("act_yl"))->setMenu(previewMenu);
+    add("act_yl");
     auto* printMenu = new QMenu(this);
-    printMenu->addAction(QStringLiteral("打印"), action(QStringLiteral("Act_Print")), &QAction::trigger);
-    for (const char* n : {"Act_ChoosePrint", "Act_BatchPrint", "Act_BlankPrint"})
+    printMenu->addAction(QStringLiteral("打印"), action(QStringLiteral("act_dy")), &QAction::trigger);
+    for (const char* n : {"Act_xzdy", "Act_BatchPrint", "Act_BlankPrint"})
         printMenu->addAction(action(QLatin1String(n)));
     printMenu->addSeparator();
     printMenu->addAction(action(QStringLiteral("Act_CourierPrint")));
-    action(QStringLiteral("Act_Print"))->setMenu(printMenu);
-    add("Act_Print");
+    action(QStringLiteral("act_dy"))->setMenu(printMenu);
+    add("act_dy");
     m_toolBar->addSeparator();
 
     m_moreMenu = new QMenu(QStringLiteral("更多..."), this);
@@ -625,8 +626,8 @@ void TFSaleXSD::applyEditorSettings()
         if (!m_editor.columnShown(m_lineModel->columnName(c)))
             m_lineGrid->setColumnHidden(c, true);
     m_lineModel->setReadOnlyColumns(QStringList(m_editor.readOnlyColumns.begin(), m_editor.readOnlyColumns.end()));
-    action(QStringLiteral("Act_ChoosePrint"))->setVisible(!m_editor.singleNoteTemplate);
-    action(QStringLiteral("Act_ChoosePreview"))->setVisible(!m_editor.singleNoteTemplate);
+    action(QStringLiteral("Act_xzdy"))->setVisible(!m_editor.singleNoteTemplate);
+    action(QStringLiteral("Act_xzyl"))->setVisible(!m_editor.singleNoteTemplate);
     m_lineModel->repaint();
     showHeader();
 }
@@ -863,7 +864,7 @@ void TFSaleXSD::ToggleEditMode()
     m_editing = !m_editing;
     m_draft.setEditing(m_editing);
     const bool browse = !m_editing;
-    for (const char* n : {"Act_Query", "Act_New", "Act_Edit", "Act_Delete", "Act_Preview", "Act_Print", "Act_Export"})
+    for (const char* n : {"Act_Query", "Act_New", "Act_Edit", "Act_Delete", "act_yl", "act_dy", "Act_Export"})
         action(QLatin1String(n))->setEnabled(browse);
     action(QStringLiteral("Act_Save"))->setEnabled(m_editing);
     action(QStringLiteral("Act_Cancel"))->setEnabled(m_editing);
@@ -1071,14 +1072,36 @@ bool TFSaleXSD::saveNote()
     return true;
 }
 
+void TFSaleXSD::runPrintCommand(NotePrintCommands::Command command)
+{
+    // Printing is lent by the printing side; a window without it prints nothing.
+    if (!m_printCommands)
+        return;
+    NotePrintRequest request;
+    request.caption = windowTitle();
+    request.header = m_draft.header();
+    for (const NoteLine& line : m_draft.lines())
+        if (!line.isEmpty(QStringLiteral("itemcode")))
+            ++request.productLines;
+    request.listEmpty = m_list->isEmpty();
+    QPointer<TFSaleXSD> self(this);
+    m_printCommands->run(this, command, request, [self](const QString& code) {
+        // The printed mark changed the note: show it as stored now.
+        if (!self)
+            return;
+        self->m_list->refreshKeepingCurrent(code);
+        self->showCurrentNote();
+    });
+}
+
 void TFSaleXSD::afterSave()
 {
     switch (m_editor.afterSave) {
     case NoteEditorSettings::AfterSave::Preview:
-        action(QStringLiteral("Act_Preview"))->trigger();
+        action(QStringLiteral("act_yl"))->trigger();
         break;
     case NoteEditorSettings::AfterSave::Print:
-        action(QStringLiteral("Act_Print"))->trigger();
+        action(QStringLiteral("act_dy"))->trigger();
         break;
     case NoteEditorSettings::AfterSave::NewNote:
         newNote();

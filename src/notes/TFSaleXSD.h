@@ -5,6 +5,7 @@
 #include "notes/NoteEditorSettings.h"
 #include "notes/NoteFillSettings.h"
 #include "notes/NoteLineInput.h"
+#include "notes/NotePrintCommands.h"
 
 #include <QDialog>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     explicit TFSaleXSD(Services& services, QWidget* parent = nullptr,
                        const QString& commandCaption = QStringLiteral("送货开单"));
     ~TFSaleXSD() override;
+
+    // The print commands ("预览(F10)", "打印(F11)", "选择格式打印", "选择格式预览")
+    // go here; not owned. Without them the commands end after their checks.
+    void setPrintCommands(NotePrintCommands* commands) { m_printCommands = commands; }
 
     bool isEditing() const { return m_editing; }
     QString editingNoteCode() const { return m_editingCode; }
@@ -120,11 +125,13 @@ private:
     bool emptyList();
     bool ownNoteCheck(const QString& message);
     void afterSave();
+    void runPrintCommand(NotePrintCommands::Command command);
     void readConfig();
     void writeConfig();
     QString windowName() const { return QStringLiteral("TFSaleXSD"); }
 
     Services& m_services;
+    NotePrintCommands* m_printCommands = nullptr;
     QString m_commandCaption;
     NoteDraft m_draft;
     NoteFillSettings m_fill;

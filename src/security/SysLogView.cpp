@@ -74,4 +74,29 @@ bool SysLogCommands::templateReady(QWidget* parent, bool forPrinting, QByteArray
     return true;
 }
 
+ListPrintJob SysLogCommands::printJob(bool newestFirst, const QString& windowTitle)
+{
+    ListPrintJob job;
+    job.code = QStringLiteral("S001");
+    job.datasetName = QStringLiteral("SysLog");
+    job.sql = SysLogListSql(newestFirst);
+    job.logSubject = QStringLiteral("[") + windowTitle + QStringLiteral("]");
+    return job;
+}
+
+void SysLogCommands::print(QWidget* parent, bool preview, bool newestFirst, const QString& windowTitle,
+                           ListPrintCommands* printing)
+{
+    if (!templateReady(parent, true, nullptr) || !printing)
+        return;
+    printing->printList(parent, printJob(newestFirst, windowTitle), preview);
+}
+
+void SysLogCommands::design(QWidget* parent, bool newestFirst, ListPrintCommands* printing)
+{
+    if (!templateReady(parent, false, nullptr) || !printing)
+        return;
+    printing->designList(parent, printJob(newestFirst, QString()));
+}
+
 } // namespace qm

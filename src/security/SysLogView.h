@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 class QWidget;
 
@@ -32,6 +33,27 @@ QString LogPropertyText(const LogEntry& entry);
 // The statement of the viewer's list: newest first or oldest first.
 QString SysLogListSql(bool newestFirst);
 
+// A list printed through its template of tReportInfo: the rows reach the
+// template as one dataset.
+struct ListPrintJob {
+    QString code;        // the template code ("S001")
+    QString datasetName; // the name the template gives the rows ("SysLog")
+    QString sql;         // the rows, with '?' placeholders
+    QVariantList params;
+    QString logSubject;  // the print's log line: subject + " 打印成功！"
+};
+
+// How list templates are previewed, printed and designed; lent by the
+// printing side, which this library does not link.
+class ListPrintCommands {
+public:
+    virtual ~ListPrintCommands() = default;
+    // Previews or prints; a missing template is told by its message.
+    virtual void printList(QWidget* parent, const ListPrintJob& job, bool preview) = 0;
+    // Opens the designer; its save stores the template back.
+    virtual void designList(QWidget* parent, const ListPrintJob& job) = 0;
+};
+
 // The viewer's commands that act on the whole log.
 class SysLogCommands {
 public:
@@ -43,6 +65,12 @@ public:
     // need the list template "S001". True with its bytes, or false after
     // telling the operator why not.
     bool templateReady(QWidget* parent, bool forPrinting, QByteArray* templateBytes);
+    // "预览"/"打印" and "设计" through the printing side (nothing without it).
+    // `windowTitle` names the print in the log line.
+    void print(QWidget* parent, bool preview, bool newestFirst, const QString& windowTitle,
+               ListPrintCommands* printing);
+    void design(QWidget* parent, bool newestFirst, ListPrintCommands* printing);
+    static ListPrintJob printJob(bool newestFirst, const QString& windowTitle);
 
 private:
     Services& m_services;

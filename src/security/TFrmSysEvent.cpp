@@ -65,8 +65,8 @@ const QString kSection = QStringLiteral("FrmSysEvent");
 
 } // namespace
 
-TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services)
+TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent, ListPrintCommands* printing)
+    : QWidget(parent, Qt::Window), m_services(services), m_printing(printing)
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("系统日志记录"));
@@ -200,23 +200,17 @@ void TFrmSysEvent::clearLog()
 
 void TFrmSysEvent::printLog(bool preview)
 {
-    Q_UNUSED(preview);
-    QByteArray report;
     try {
-        if (!SysLogCommands(m_services).templateReady(this, true, &report))
-            return;
+        SysLogCommands(m_services).print(this, preview, m_newestFirst, windowTitle(), m_printing);
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
-        return;
     }
-    // The report engine takes over from here once it is part of the program.
 }
 
 void TFrmSysEvent::designTemplate()
 {
-    QByteArray report;
     try {
-        SysLogCommands(m_services).templateReady(this, false, &report);
+        SysLogCommands(m_services).design(this, m_newestFirst, m_printing);
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
     }

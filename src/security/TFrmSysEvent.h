@@ -10,6 +10,7 @@ namespace qm {
 class DataGrid;
 class GridLayoutStore;
 class LazySqlModel;
+class ListPrintCommands;
 class Services;
 struct LogEntry;
 
@@ -18,7 +19,8 @@ struct LogEntry;
 class TFrmSysEvent : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmSysEvent(Services& services, QWidget* parent = nullptr);
+    // `printing` previews, prints and designs the list template (none: those commands end after their checks).
+    explicit TFrmSysEvent(Services& services, QWidget* parent = nullptr, ListPrintCommands* printing = nullptr);
     ~TFrmSysEvent() override;
 
     DataGrid* grid() const { return m_grid; }
@@ -37,6 +39,7 @@ private:
     void designTemplate();
 
     Services& m_services;
+    ListPrintCommands* m_printing = nullptr;
     DataGrid* m_grid;
     LazySqlModel* m_model;
     std::unique_ptr<GridLayoutStore> m_layouts;

@@ -1,6 +1,7 @@
 #include "widgets/Prompter.h"
 
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -79,6 +80,24 @@ namespace qm {
 std::optional<QString> Prompter::askText(QWidget*, const QString&, const QString&, const QString&)
 {
     return std::nullopt;
+}
+
+std::optional<QString> Prompter::askPassword(QWidget* parent, const QString& title, const QString& prompt)
+{
+    return askText(parent, title, prompt);
+}
+
+std::optional<QString> MessageBoxPrompter::askPassword(QWidget* parent, const QString& title, const QString& prompt)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> MessageBoxPrompter::askText(QWidget* parent, const QString& title, const QString& prompt,

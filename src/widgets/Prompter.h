@@ -43,6 +43,10 @@ public:
     // answers nothing (a prompter that cannot ask cancels).
     virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
                                            const QString& initial = QString());
+    // The same box for a password: the typed characters show as "*". The
+    // base asks through askText, so a prompter that answers input boxes
+    // answers this one too.
+    virtual std::optional<QString> askPassword(QWidget* parent, const QString& title, const QString& prompt);
 };
 
 // The real prompter: Qt message boxes with Chinese button texts.
@@ -51,6 +55,7 @@ public:
     Answer ask(QWidget* parent, const Message& message) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
                                    const QString& initial = QString()) override;
+    std::optional<QString> askPassword(QWidget* parent, const QString& title, const QString& prompt) override;
 };
 
 } // namespace qm

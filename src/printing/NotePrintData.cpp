@@ -1,0 +1,147 @@
+#include "printing/NotePrintData.h"
+
+#include "notes/NoteDraft.h"
+#include "notes/NoteLineStore.h"
+#include "notes/NoteSaver.h"
+#include "report/ReportDataset.h"
+#include "report/ReportEngine.h"
+#include "report/ReportVariables.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace qm {
+
+namespace {
+
+std::unique_ptr<report::MemoryDataset> readAll(const QString& name, QSqlQuery q)
+{
+    QStringList fields;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        fields << record.fieldName(i);
+    auto dataset = std::make_unique<report::MemoryDataset>(name, fields);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << q.value(i);
+        dataset->appendRow(row);
+    }
+    return dataset;
+}
+
+QStringList columnsOf(Database& db, const QString& table)
+{
+    QStringList names;
+    const QSqlRecord record = db.handle().record(table);
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+bool containsColumn(const QStringList& columns, const QString& name)
+{
+    return columns.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const QString NotePrintData::kEmptyMessage = QStringLiteral("表记录为空，操作无效！");
+
+NotePrintData::NotePrintData(Database& db) : m_db(db) {}
+
+NotePrintData::~NotePrintData() = default;
+
+QString NotePrintData::xsReportStatement(Database& db)
+{
+    // Every column of both tables; the two the tables share carry their
+    // table's alias, as the templates name them ("B.Bz" is a line's remark).
+    const QStringList header = columnsOf(db, QStringLiteral("xsfh"));
+    const QStringList lines = columnsOf(db, QStringLiteral("xsfh_content"));
+    QStringList select;
+    for (const QString& c : header)
+        select << (containsColumn(lines, c) ? QStringLiteral("a.%1 AS \"A.%1\"").arg(c) : QStringLiteral("a.") + c);
+    for (const QString& c : lines)
+        select << (containsColumn(header, c) ? QStringLiteral("b.%1 AS \"B.%1\"").arg(c) : QStringLiteral("b.") + c);
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM xsfh a INNER JOIN xsfh_content b ON a.code = b.mainform WHERE a.code = ? ORDER BY b.sid");
+}
+
+std::optional<QString> NotePrintData::prepare(const NotePrintRequest& request, report::ReportVariables& variables)
+{
+    const NoteHeader& h = request.header;
+    m_code = h.text(QStringLiteral("code"));
+    m_subject = QStringLiteral("[") + request.caption + QStringLiteral("] 单号：") + m_code;
+
+    variables.set(QStringLiteral("件数"), request.productLines);
+    const QString payment = h.text(QStringLiteral("payment")).trimmed();
+    const QVariant tick = QStringLiteral("√");
+    variables.set(QStringLiteral("现金"), payment == QStringLiteral("现金") ? tick : QVariant());
+    variables.set(QStringLiteral("月结"), payment == QStringLiteral("月结") ? tick : QVariant());
+
+    m_clientInfo = readAll(QStringLiteral("FSaleXSD.TempClientInfo"),
+                           m_db.query(QStringLiteral("SELECT Zones, City, Citys FROM Client WHERE Code = ?"),
+                                      {h.text(QStringLiteral("clientcode")) + QLatin1String("")}));
+
+    if (!request.listEmpty) {
+        NoteDraft draft;
+        draft.header() = h;
+        const DebtFigures debt = UpdateDebtVariables(m_db, draft);
+        // A customer without a credit limit gets no debt figures; null keeps
+        // the figures of an earlier note off this one.
+        variables.set(QStringLiteral("上次欠款"), debt.limited ? QVariant(debt.previousDebt) : QVariant());
+        variables.set(QStringLiteral("累计欠款"), debt.limited ? QVariant(debt.accumulatedDebt) : QVariant());
+    }
+
+    m_xsReport = readAll(QStringLiteral("FSaleXSD.XSReport"), m_db.query(xsReportStatement(m_db), {m_code}));
+    m_company = readAll(QStringLiteral("DM1.Rmd_CpInfo"), m_db.query(QStringLiteral("SELECT * FROM Company")));
+    if (m_xsReport->rowCount() == 0)
+        return kEmptyMessage;
+    return std::nullopt;
+}
+
+void NotePrintData::attachTo(report::ReportEngine& engine) const
+{
+    for (report::ReportDataset* d :
+         {static_cast<report::ReportDataset*>(m_xsReport.get()), static_cast<report::ReportDataset*>(m_clientInfo.get()),
+          static_cast<report::ReportDataset*>(m_company.get())})
+        if (d)
+            engine.setDataset(d);
+}
+
+std::optional<NotePrintRequest> NotePrintData::requestForStoredNote(Database& db, const QString& code,
+                                                                   const QString& caption)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM Xsfh WHERE code = ?"), {code});
+    if (!q.next())
+        return std::nullopt;
+    NotePrintRequest request;
+    request.caption = caption;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        request.header.setRaw(record.fieldName(i), q.value(i));
+    for (const NoteLine& line : NoteLineStore(db).read(request.header.text(QStringLiteral("code"))))
+        if (!line.text(QStringLiteral("itemcode")).isEmpty())
+            ++request.productLines;
+    return request;
+}
+
+std::unique_ptr<report::MemoryDataset> NotePrintData::readDataset(const QString& name, Database& db, const QString& sql,
+                                                                  const QVariantList& params)
+{
+    return readAll(name, db.query(sql, params));
+}
+
+void NotePrintData::setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName)
+{
+    Settings settings(db);
+    variables.set(QStringLiteral("公司名称"), companyName);
+    variables.set(QStringLiteral("送货备注"), settings.text(1024));
+    variables.set(QStringLiteral("联色说明"), settings.text(1025));
+    variables.set(QStringLiteral("对账备注"), settings.text(1180));
+}
+
+} // namespace qm

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "notes/NotePrintCommands.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class Database;
+
+namespace report {
+class MemoryDataset;
+class ReportEngine;
+class ReportVariables;
+} // namespace report
+
+// What a note template receives for one delivery note: the three datasets
+// under the names templates use, and the per-note report variables.
+//
+//   FSaleXSD.XSReport        the stored note header joined with each of its
+//                            lines, in line order; the columns both tables
+//                            have are "A.bz"/"B.bz" and "A.sid"/"B.sid"
+//   FSaleXSD.TempClientInfo  the customer's Zones, City, Citys
+//   DM1.Rmd_CpInfo           the company record
+class NotePrintData {
+public:
+    static const QString kEmptyMessage; // "表记录为空，操作无效！"
+
+    explicit NotePrintData(Database& db);
+    ~NotePrintData();
+    NotePrintData(const NotePrintData&) = delete;
+    NotePrintData& operator=(const NotePrintData&) = delete;
+
+    // PrepareNoteForPrint: reads the note again by its number and sets
+    // "件数", "现金", "月结" and the two debts. The refusal message when the
+    // stored note has no lines (nothing may be printed then).
+    std::optional<QString> prepare(const NotePrintRequest& request, report::ReportVariables& variables);
+
+    // "[" + caption + "] 单号：" + number: the log line's subject.
+    const QString& logSubject() const { return m_subject; }
+    const QString& noteCode() const { return m_code; }
+
+    // Hands the datasets to a job; they stay owned here, so this object
+    // outlives the job.
+    void attachTo(report::ReportEngine& engine) const;
+    report::MemoryDataset* xsReport() const { return m_xsReport.get(); }
+    report::MemoryDataset* clientInfo() const { return m_clientInfo.get(); }
+    report::MemoryDataset* company() const { return m_company.get(); }
+
+    // The variables that hold for a whole session: "公司名称", "送货备注"
+    // (1024), "联色说明" (1025), "对账备注" (1180).
+    static void setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName);
+    // What the note window would hand over for a stored note (the command
+    // line prints without a window); nothing when no note has that number.
+    static std::optional<NotePrintRequest> requestForStoredNote(Database& db, const QString& code,
+                                                                const QString& caption);
+    // The rows of a statement as a dataset of that name.
+    static std::unique_ptr<report::MemoryDataset> readDataset(const QString& name, Database& db, const QString& sql,
+                                                              const QVariantList& params = {});
+    // The statement behind XSReport (bind the note number).
+    static QString xsReportStatement(Database& db);
+
+private:
+    Database& m_db;
+    QString m_subject;
+    QString m_code;
+    std::unique_ptr<report::MemoryDataset> m_xsReport;
+    std::unique_ptr<report::MemoryDataset> m_clientInfo;
+    std::unique_ptr<report::MemoryDataset> m_company;
+};
+
+} // namespace qm

@@ -1,0 +1,111 @@
+#include "PrintingFixture.h"
+
+#include "printing/NotePrintData.h"
+#include "report/ReportDataset.h"
+#include "report/ReportVariables.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+
+namespace {
+
+class NotePrintDataTest : public PrintingTest {};
+
+TEST_P(NotePrintDataTest, DatasetsReadTheStoredNoteInLineOrder)
+{
+    storeNote(QStringLiteral("XS-1"), {{"CP1", "螺丝", "先"}, {"", "说明行", ""}, {"CP2", "螺母", "后"}});
+    report::ReportVariables variables;
+    NotePrintData data(db());
+    EXPECT_FALSE(data.prepare(request(QStringLiteral("XS-1")), variables).has_value());
+    EXPECT_EQ(data.logSubject(), QStringLiteral("[送货开单] 单号：XS-1"));
+
+    report::ReportDataset& lines = *data.xsReport();
+    EXPECT_EQ(lines.name(), QStringLiteral("FSaleXSD.XSReport"));
+    ASSERT_EQ(lines.rowCount(), 3);
+    for (const char* field : {"A.bz", "B.bz", "A.sid", "B.sid", "clientname", "itemname"})
+        EXPECT_GE(lines.fieldIndex(QLatin1String(field)), 0) << field;
+    QStringList names;
+    for (lines.first(); !lines.atEnd(); lines.next())
+        names << lines.value(QStringLiteral("itemname")).toString() + lines.value(QStringLiteral("B.Bz")).toString();
+    EXPECT_EQ(names, QStringList({"螺丝先", "说明行", "螺母后"}));
+    lines.first();
+    EXPECT_EQ(lines.value(QStringLiteral("A.bz")).toString(), QStringLiteral("头备注"));
+
+    data.clientInfo()->first();
+    EXPECT_EQ(data.clientInfo()->name(), QStringLiteral("FSaleXSD.TempClientInfo"));
+    EXPECT_EQ(data.clientInfo()->value(QStringLiteral("Citys")).toString(), QStringLiteral("西湖区"));
+    EXPECT_EQ(data.company()->name(), QStringLiteral("DM1.Rmd_CpInfo"));
+    EXPECT_EQ(data.company()->rowCount(), 1);
+
+    // 件数 counts only the lines that carry a product code.
+    EXPECT_EQ(variables.value(QStringLiteral("件数")).toInt(), 2);
+    storeNote(QStringLiteral("XS-2"), {{"", "运费", ""}, {"", "包装", ""}});
+    NotePrintData none(db());
+    none.prepare(request(QStringLiteral("XS-2")), variables);
+    EXPECT_EQ(variables.value(QStringLiteral("件数")).toInt(), 0);
+
+    // A note without lines prints nothing.
+    storeNote(QStringLiteral("XS-3"), {});
+    NotePrintData empty(db());
+    EXPECT_EQ(empty.prepare(request(QStringLiteral("XS-3")), variables), QStringLiteral("表记录为空，操作无效！"));
+}
+
+TEST_P(NotePrintDataTest, PaymentTermsTickCashOrMonthly)
+{
+    const QList<QPair<const char*, QPair<bool, bool>>> cases = {
+        {"现金", {true, false}}, {"  现金 ", {true, false}}, {"月结", {false, true}},
+        {"现金月结", {false, false}}, {"", {false, false}}};
+    int n = 0;
+    for (const auto& [terms, ticks] : cases) {
+        const QString code = QStringLiteral("XS-%1").arg(++n);
+        storeNote(code, {{"CP1", "螺丝", ""}}, QString::fromUtf8(terms));
+        report::ReportVariables variables;
+        NotePrintData(db()).prepare(request(code), variables);
+        EXPECT_EQ(variables.value(QStringLiteral("现金")).toString(), ticks.first ? QStringLiteral("√") : QString())
+            << terms;
+        EXPECT_EQ(variables.value(QStringLiteral("月结")).toString(), ticks.second ? QStringLiteral("√") : QString())
+            << terms;
+        EXPECT_EQ(variables.value(QStringLiteral("现金")).isNull(), !ticks.first) << terms;
+    }
+}
+
+TEST_P(NotePrintDataTest, DebtsCountEarlierUnpaidNotesOfTheCustomer)
+{
+    db().exec(QStringLiteral("UPDATE Client SET Credit = 100, fBeginMoney = 50 WHERE code = 'KH0001'"));
+    const auto note = [this](const QString& code, double receivable, double received, int paid, int isVoid) {
+        storeNote(code, {{"CP1", "螺丝", ""}});
+        db().exec(QStringLiteral("UPDATE Xsfh SET fYSMoney = ?, fYFMoney = ?, fWSMoney = ?, sk = ?, zf = ? WHERE code = ?"),
+                  {receivable, received, receivable - received, paid, isVoid, code});
+    };
+    note(QStringLiteral("XS-1"), 30, 0, 0, 0);
+    note(QStringLiteral("XS-2"), 20, 0, 0, 0);
+    note(QStringLiteral("XS-P"), 500, 0, -1, 0); // paid
+    note(QStringLiteral("XS-V"), 600, 0, 0, -1); // void
+    note(QStringLiteral("XS-3"), 80, 10, 0, 0);  // the note printed
+    note(QStringLiteral("XS-4"), 1000, 0, 0, 0); // entered later
+
+    report::ReportVariables variables;
+    NotePrintData(db()).prepare(request(QStringLiteral("XS-3")), variables);
+    EXPECT_DOUBLE_EQ(variables.value(QStringLiteral("上次欠款")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(variables.value(QStringLiteral("累计欠款")).toDouble(), 170);
+
+    // Without its counter the note is compared with every other note.
+    NotePrintRequest unsaved = request(QStringLiteral("XS-3"));
+    unsaved.header.setRaw(QStringLiteral("sid"), 0);
+    NotePrintData(db()).prepare(unsaved, variables);
+    EXPECT_DOUBLE_EQ(variables.value(QStringLiteral("上次欠款")).toDouble(), 1100);
+    EXPECT_DOUBLE_EQ(variables.value(QStringLiteral("累计欠款")).toDouble(), 1170);
+
+    // A customer without a credit limit shows no figures, not those of the note before.
+    db().exec(QStringLiteral("UPDATE Client SET Credit = 0"));
+    NotePrintData(db()).prepare(request(QStringLiteral("XS-3")), variables);
+    EXPECT_TRUE(variables.value(QStringLiteral("上次欠款")).isNull());
+    EXPECT_TRUE(variables.value(QStringLiteral("累计欠款")).isNull());
+}
+
+} // namespace
+
+QM_ON_BOTH_ENGINES(NotePrintDataTest);
+
+} // namespace qm::test
