@@ -3,6 +3,7 @@
 #include "core/MoneyToCapital.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
+#include "printing/DeveloperWords.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrinting.h"
 #include "printing/NoteTemplateStore.h"
@@ -43,6 +44,7 @@ const char* const kUsage =
     "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
     "  print CODE --pdf FILE [--template NAME]  按默认（或指定名称的）送货单打印样式把单据输出为 PDF\n"
+    "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
     "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
@@ -256,6 +258,22 @@ int cmdNote(const Context& c)
 
 // The note as printing would put it on paper, into a PDF file: no log line
 // and no printed mark, since nothing reached a printer.
+int cmdDeveloperWord(const Context& c)
+{
+    const std::optional<DeveloperWord> which = DeveloperWordByName(arg(c, 1, "design、add、replace 或 delete"));
+    if (!which)
+        throw CliError{QStringLiteral("口令名称应为 design、add、replace 或 delete")};
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw CliError{QStringLiteral("无法读取标准输入")};
+    QString word = QString::fromUtf8(input.readLine());
+    while (word.endsWith(u'\n') || word.endsWith(u'\r'))
+        word.chop(1);
+    auto store = c.openStore();
+    SetDeveloperWord(store->main(), *which, word);
+    return 0;
+}
+
 int cmdPrint(const Context& c)
 {
     const QString code = arg(c, 1, "单据编号");
@@ -347,6 +365,8 @@ int dispatch(const Context& c)
         return cmdLog(c);
     if (command == QLatin1String("note"))
         return cmdNote(c);
+    if (command == QLatin1String("developer-word"))
+        return cmdDeveloperWord(c);
     if (command == QLatin1String("print"))
         return cmdPrint(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};

@@ -1,7 +1,7 @@
 #include "printing/TFrmSelectReport.h"
 
 #include "printing/NotePrinting.h"
-#include "security/PasswordHash.h"
+#include "printing/DeveloperWords.h"
 #include "security/Services.h"
 #include "store/DbError.h"
 #include "store/Settings.h"
@@ -262,24 +262,17 @@ void TFrmSelectReport::developerCommand()
 {
     Services& services = m_printing.services();
     Settings settings(services.db());
-    QList<QPair<int, QString>> words;
-    for (int id : {kDesignWordId, kAddWordId, kReplaceWordId, kDeleteWordId}) {
-        const QString stored = settings.text(id);
-        if (!stored.isEmpty())
-            words.append({id, stored});
-    }
-    if (words.isEmpty())
+    bool anySet = false;
+    for (int id : {kDesignWordId, kAddWordId, kReplaceWordId, kDeleteWordId})
+        anySet = anySet || !settings.text(id).isEmpty();
+    if (!anySet)
         return;
     const std::optional<QString> typed =
         services.prompter().askPassword(this, QStringLiteral("密码"), QStringLiteral("请输入开发人员密码："));
-    if (!typed || typed->isEmpty())
+    if (!typed)
         return;
-    int chosen = 0;
-    for (const auto& [id, stored] : words)
-        if (PasswordHash::matches(stored, *typed)) {
-            chosen = id;
-            break;
-        }
+    const std::optional<DeveloperWord> word = MatchDeveloperWord(services.db(), *typed);
+    const int chosen = word ? int(*word) : 0;
     const std::optional<NoteTemplateRow> row = currentRow();
     try {
         switch (chosen) {

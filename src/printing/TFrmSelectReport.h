@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/DeveloperWords.h"
 #include "printing/NoteTemplateStore.h"
 
 #include <QDialog>
@@ -25,10 +26,10 @@ class TFrmSelectReport : public QDialog {
 public:
     // The settings holding the developer words (PasswordHash hashes); while
     // none is set Ctrl+Alt+R does nothing.
-    static constexpr int kDesignWordId = 9001;
-    static constexpr int kAddWordId = 9002;
-    static constexpr int kReplaceWordId = 9003;
-    static constexpr int kDeleteWordId = 9004;
+    static constexpr int kDesignWordId = int(DeveloperWord::Design);
+    static constexpr int kAddWordId = int(DeveloperWord::Add);
+    static constexpr int kReplaceWordId = int(DeveloperWord::Replace);
+    static constexpr int kDeleteWordId = int(DeveloperWord::Delete);
 
     TFrmSelectReport(NotePrinting& printing, const QString& className, bool print, QWidget* owner = nullptr);
     ~TFrmSelectReport() override;

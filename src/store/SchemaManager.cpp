@@ -50,6 +50,13 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
         // 5: the list templates (customers, quotations, products, log,
         // phrases, send log), so every list prints before anyone designs one.
         [](Database& db) { shipListTemplates(db, QDateTime::currentDateTime()); },
+        // 6: the template chooser's developer words, unset (they hold
+        // password hashes once someone sets them).
+        [](Database& db) {
+            for (int id = 9001; id <= 9004; ++id)
+                if (!db.scalar(QStringLiteral("SELECT 1 FROM DataBaseInfo WHERE ID = ?"), {id}).isValid())
+                    db.exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, '')"), {id});
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

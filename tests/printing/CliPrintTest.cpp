@@ -1,3 +1,4 @@
+#include "printing/DeveloperWords.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 
@@ -21,7 +22,7 @@ struct CliResult {
     QString err;
 };
 
-CliResult runCli(const QStringList& args)
+CliResult runCli(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,6 +30,8 @@ CliResult runCli(const QStringList& args)
     env.remove(QStringLiteral("QUILLMARK_HOME"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUILLMARK_CLI), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(600000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -96,6 +99,28 @@ TEST(CliPrintTest, DemoNoteToPdfThroughTheDefaultTemplate)
     const CliResult noDefault = runCli({"--data-dir", data, "print", code, "--pdf", pdf});
     EXPECT_EQ(noDefault.exitCode, 1);
     EXPECT_TRUE(noDefault.err.contains(QStringLiteral("该模块没有设置打印样式，请设置样式后在执行打印操作！")));
+}
+
+TEST(CliPrintTest, DeveloperWordsAreStoredAsHashes)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_EQ(runCli({"--data-dir", data, "init"}).exitCode, 0);
+    ASSERT_EQ(runCli({"--data-dir", data, "developer-word", "delete"}, "模板-删除7\n").exitCode, 0);
+    EXPECT_EQ(runCli({"--data-dir", data, "developer-word", "remove"}, "x\n").exitCode, 1);
+    {
+        auto store = DataStore::open(DataFolder::resolve(data));
+        const QString stored = store->main().scalar(QStringLiteral("SELECT A_Value FROM DataBaseInfo WHERE ID = 9004")).toString();
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_FALSE(stored.contains(QStringLiteral("模板-删除7")));
+        EXPECT_EQ(MatchDeveloperWord(store->main(), QStringLiteral("模板-删除7")), DeveloperWord::Delete);
+        EXPECT_FALSE(MatchDeveloperWord(store->main(), QStringLiteral("模板-删除")));
+        EXPECT_FALSE(MatchDeveloperWord(store->main(), QString()));
+    }
+    // An empty line clears the word again.
+    ASSERT_EQ(runCli({"--data-dir", data, "developer-word", "delete"}, "\n").exitCode, 0);
+    auto store = DataStore::open(DataFolder::resolve(data));
+    EXPECT_FALSE(MatchDeveloperWord(store->main(), QStringLiteral("模板-删除7")));
 }
 
 } // namespace
