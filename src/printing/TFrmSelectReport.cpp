@@ -144,7 +144,7 @@ TFrmSelectReport::TFrmSelectReport(NotePrinting& printing, const QString& classN
         }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentRow(start);
-    resize(450, 360);
+    resize(450, 490); // the ten shipped note templates show without scrolling
     if (owner)
         move(owner->geometry().center() - rect().center());
     m_grid->setFocus();

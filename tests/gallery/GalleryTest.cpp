@@ -11,6 +11,9 @@
 #include "notes/TFSaleXSD.h"
 #include "notes/TFrmGoodsOrderInfo.h"
 #include "notes/TFrmOldPriceSelect.h"
+#include "printing/NotePrinting.h"
+#include "printing/TFrmSelectReport.h"
+#include "store/DataStore.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
 #include "security/TFrmSysEvent.h"
@@ -117,6 +120,12 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmGoodsOrderInfo(*services), "TFrmGoodsOrderInfo");
     const QString product = store->main().scalar(QStringLiteral("SELECT itemcode FROM xsfh_content LIMIT 1")).toString();
     snap(new TFrmOldPriceSelect(*services, product, note.customer), "TFrmOldPriceSelect");
+
+    // The template chooser over the shipped delivery-note templates.
+    QDir().mkpath(store->folder().configFolder());
+    DataStore::openTemplateDatabase(store->templateDatabasePath());
+    NotePrinting printing(*services);
+    snap(new TFrmSelectReport(printing, QStringLiteral("A"), true), "TFrmSelectReport");
 }
 
 } // namespace
