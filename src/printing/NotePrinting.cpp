@@ -313,7 +313,7 @@ void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
         if (m_services.settings().value(1041) == QLatin1String("2") && m_messageHook) {
             PrintedNoteMessage message;
             message.mobile = db.scalar(QStringLiteral("SELECT MobilPhone FROM Client WHERE Code = ?"),
-                                       {job->header.text(QStringLiteral("clientcode")) + QLatin1String("")})
+                                       {job->header.text(QStringLiteral("clientcode"))})
                                  .toString();
             message.contact = job->header.text(QStringLiteral("contactman"));
             message.code = code;
