@@ -70,10 +70,11 @@ TEST_P(ShippedNotePrintTest, EveryNoteTemplatePrintsAStoredDemoNote)
         QString text = PdfText(pdf);
         text.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(text.contains(code)) << text.toStdString();
-        if (!row.name.contains(QStringLiteral("繁體")) && !row.name.contains(QStringLiteral("繁体")))
+        // The traditional template prints both in traditional characters.
+        if (!row.name.contains(QStringLiteral("繁体"))) {
             EXPECT_TRUE(text.contains(MoneyToCapital(total))) << text.toStdString();
-        EXPECT_TRUE(text.contains(store->companyName().left(2)) || row.name.contains(QStringLiteral("繁体")))
-            << text.toStdString();
+            EXPECT_TRUE(text.contains(store->companyName())) << text.toStdString();
+        }
     }
 }
 
