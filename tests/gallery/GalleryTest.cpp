@@ -13,6 +13,7 @@
 #include "notes/TFrmOldPriceSelect.h"
 #include "printing/NotePrinting.h"
 #include "printing/TFrmSelectReport.h"
+#include "report/ReportPreview.h"
 #include "store/DataStore.h"
 #include "security/TFrmChangePWD.h"
 #include "security/TFrmLogin.h"
@@ -126,6 +127,22 @@ TEST_P(GalleryTest, EveryWindow)
     DataStore::openTemplateDatabase(store->templateDatabasePath());
     NotePrinting printing(*services);
     snap(new TFrmSelectReport(printing, QStringLiteral("A"), true), "TFrmSelectReport");
+
+    // The preview of the newest demo note through the default template, as F10 shows it.
+    QList<report::ReportPreview*> previews;
+    printing.setPreviewShown([&previews](report::ReportPreview& p) { previews << &p; });
+    auto* browsing = new TFSaleXSD(*services);
+    browsing->setPrintCommands(&printing);
+    browsing->resize(1366, 768);
+    browsing->show();
+    browsing->action(QStringLiteral("act_yl"))->trigger();
+    EXPECT_EQ(previews.size(), 1);
+    if (previews.size() == 1)
+        snap(previews[0], "ReportPreview", QSize(1280, 800));
+    QPointer<TFSaleXSD> browsingGuard(browsing);
+    browsing->close();
+    if (browsingGuard && !browsing->testAttribute(Qt::WA_DeleteOnClose))
+        delete browsing;
 }
 
 } // namespace
