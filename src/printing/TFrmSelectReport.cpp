@@ -2,6 +2,7 @@
 
 #include "printing/NotePrinting.h"
 #include "printing/DeveloperWords.h"
+#include "report/ReportTemplate.h"
 #include "security/Services.h"
 #include "store/DbError.h"
 #include "store/Settings.h"
@@ -11,6 +12,7 @@
 #include "widgets/Prompter.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -320,6 +322,13 @@ void TFrmSelectReport::importFile(bool replace)
         return;
     Services& services = m_printing.services();
     const QString word = replace ? QStringLiteral("替换") : QStringLiteral("导入");
+    const QString failed = QStringLiteral("打印样式") + word + QStringLiteral("失败！");
+    // A file that is no template would only fail later, at every print.
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly) || !report::ReportTemplate::load(source.readAll())) {
+        services.prompter().error(this, failed, QStringLiteral("提示"));
+        return;
+    }
     int keep = -1;
     try {
         const QString maker = services.operatorSession().name;
@@ -330,8 +339,7 @@ void TFrmSelectReport::importFile(bool replace)
             keep = m_printing.templates().addFromFile(m_className, file, maker, m_printing.now());
         }
     } catch (const DbError&) {
-        services.prompter().error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！"),
-                                  QStringLiteral("提示"));
+        services.prompter().error(this, failed, QStringLiteral("提示"));
         return;
     }
     reload(keep);

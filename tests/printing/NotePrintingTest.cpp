@@ -277,6 +277,21 @@ TEST_P(NotePrintingTest, ChooserKeys)
         setSetting(TFrmSelectReport::kAddWordId, PasswordHash::make(QStringLiteral("add-word")));
         setSetting(TFrmSelectReport::kDeleteWordId, PasswordHash::make(QStringLiteral("del-word")));
         setSetting(TFrmSelectReport::kDesignWordId, PasswordHash::make(QStringLiteral("design-word")));
+        // A file that is no template is refused and adds nothing.
+        const QString broken = dir.filePath(QStringLiteral("坏文件.rmf"));
+        {
+            QFile f(broken);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a template");
+        }
+        chooser.setFileChooser([&broken] { return broken; });
+        prompter.textAnswers = {QStringLiteral("add-word")};
+        key(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("打印样式导入失败！"));
+        EXPECT_EQ(chooser.rows().size(), 2);
+        prompter.textAsked.clear();
+        chooser.setFileChooser([&file] { return file; });
+
         prompter.textAnswers = {QStringLiteral("wrong"), QStringLiteral("add-word")};
         key(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_EQ(prompter.textAsked.size(), 1);
