@@ -56,16 +56,6 @@ public:
             return {};
         return valueOf(m_rows.at(size_t(row)), column);
     }
-    QSqlRecord record(int row) const override
-    {
-        QSqlRecord r;
-        for (int c = 0; c < columnCount(); ++c) {
-            QSqlField f(column(c).field);
-            f.setValue(rawValue(row, c));
-            r.append(f);
-        }
-        return r;
-    }
 
 private:
     static QVariant valueOf(const PriceHistoryRow& row, int column)

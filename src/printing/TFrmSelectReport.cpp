@@ -46,16 +46,6 @@ public:
         const QString field = this->column(column).field;
         return field == QLatin1String("A_ReportName") ? m_rows.at(row).name : m_rows.at(row).memo;
     }
-    QSqlRecord record(int row) const override
-    {
-        QSqlRecord r;
-        for (int c = 0; c < columnCount(); ++c) {
-            QSqlField f(column(c).field);
-            f.setValue(rawValue(row, c));
-            r.append(f);
-        }
-        return r;
-    }
 
 private:
     QList<NoteTemplateRow> m_rows;

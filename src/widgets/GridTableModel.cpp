@@ -1,6 +1,7 @@
 #include "widgets/GridTableModel.h"
 
 #include <QBrush>
+#include <QSqlField>
 
 namespace qm {
 
@@ -81,6 +82,17 @@ void GridTableModel::setRowColorizer(RowColorizer colorizer)
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                            {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+QSqlRecord GridTableModel::record(int row) const
+{
+    QSqlRecord r;
+    for (int c = 0; c < columnCount(); ++c) {
+        QSqlField f(column(c).field);
+        f.setValue(rawValue(row, c));
+        r.append(f);
+    }
+    return r;
 }
 
 QVariant GridTableModel::rowValue(int row, const QString& field) const

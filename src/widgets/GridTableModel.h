@@ -52,8 +52,9 @@ public:
     void setRowColorizer(RowColorizer colorizer);
 
     virtual QVariant rawValue(int row, int column) const = 0;
-    // The whole row, every field of it (not only the shown columns).
-    virtual QSqlRecord record(int row) const = 0;
+    // The whole row, every field of it (not only the shown columns). By
+    // default the columns' fields, for models that hold nothing more.
+    virtual QSqlRecord record(int row) const;
     // A field of a row, shown or not; null when the row or field is missing.
     virtual QVariant rowValue(int row, const QString& field) const;
     // Loads every row still to come (export, select all).
