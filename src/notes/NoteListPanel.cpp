@@ -11,6 +11,7 @@
 #include "widgets/LazySqlModel.h"
 #include "widgets/LookupCombo.h"
 #include "widgets/Prompter.h"
+#include "widgets/SettingStyles.h"
 #include "widgets/TwoLevelHeader.h"
 
 #include <QActionGroup>
@@ -315,7 +316,7 @@ NoteListPanel::NoteListPanel(Services& services, QWidget* parent)
         services.prompter().error(this, e.message());
     }
     m_grid->setRowColorizer([this](const QSqlRecord& row) { return NoteStatusColors(row, m_colors); });
-    applyGridFormats();
+    ApplyGridFormats(*m_grid, m_services.settings());
 }
 
 NoteListPanel::~NoteListPanel() = default;
@@ -518,16 +519,6 @@ void NoteListPanel::buildLayoutMenu()
     m_grid->setCornerMenu(menu);
     for (QAction* a : {showAll, defaults, fit})
         m_grid->addTitleMenuAction(a);
-}
-
-void NoteListPanel::applyGridFormats()
-{
-    const SessionSettings& s = m_services.settings();
-    const QString money = s.value(1163);
-    for (const QString& f : NoteListSummedFields()) {
-        m_grid->setDisplayMask(f, money);
-        m_grid->setFooterMask(f, money);
-    }
 }
 
 void NoteListPanel::watchForEnter(QWidget* control)

@@ -122,7 +122,6 @@ private:
     void buildPeriodPair(PeriodPair& pair, const QString& prefix);
     void buildGrid();
     void buildLayoutMenu();
-    void applyGridFormats();
     void watchForEnter(QWidget* control);
     // Runs `conditions` into the list and its footers; false after a message.
     bool execute(const NoteListConditions& conditions);
