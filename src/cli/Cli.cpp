@@ -20,7 +20,9 @@
 #include "store/SessionSettings.h"
 #include "store/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
 #include <optional>
@@ -295,9 +297,13 @@ int cmdPrint(const Context& c)
     Database& db = store->main();
     SessionSettings settings;
     settings.load(Settings(db));
+    // The program writes the company's template file at its first start;
+    // a data folder that only ever met this command gets it here.
     NoteTemplateStore templates(store->templateDatabasePath());
-    if (!templates.exists())
-        throw CliError{QStringLiteral("打印样式数据库不存在：%1").arg(templates.path())};
+    if (!templates.exists()) {
+        QDir().mkpath(QFileInfo(templates.path()).absolutePath());
+        DataStore::openTemplateDatabase(templates.path());
+    }
     std::optional<NoteTemplateRow> row;
     if (templateName.isEmpty()) {
         row = templates.defaultRow(QStringLiteral("A"));

@@ -195,6 +195,33 @@ TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)
     EXPECT_EQ(cli({"note", "add", file}).exitCode, 1);
 }
 
+TEST_P(CliStoreTest, PrintRendersANoteWrittenByNoteAdd)
+{
+    db->exec("INSERT INTO Client (code, name, Flags) VALUES ('KH0001', '甲公司', -1)");
+    db->exec("INSERT INTO ItemCode (code, name, unit, tysj, Flags) VALUES ('CP0001', '螺栓', '个', 2.5, -1)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("note.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"clientcode": "KH0001", "lines": [{"itemcode": "CP0001", "countt": 4}]})");
+    f.close();
+    const QString code = cli({"note", "add", file}).out.trimmed();
+    ASSERT_FALSE(code.isEmpty());
+
+    // No template file yet: the shipped templates are written first.
+    const QString pdf = dir.filePath("note.pdf");
+    const Result r = cli({"print", code, "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    shown.remove(' ');
+    EXPECT_TRUE(shown.contains(code)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("壹拾元整"))) << shown.toStdString(); // 4 × 2.50
+    EXPECT_EQ(db->scalar("SELECT dy FROM Xsfh WHERE code = ?", {code}).toInt(), 0);
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(CliStoreTest);
