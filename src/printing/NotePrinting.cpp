@@ -269,6 +269,10 @@ void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
 
 bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
 {
+    if ((m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
+        m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!setup.printerName.isEmpty())
         printer.setPrinterName(setup.printerName);
