@@ -1,5 +1,6 @@
 #include "report/ReportFill.h"
 
+#include "report/Aggregate.h"
 #include "report/ChartMaker.h"
 #include "report/ChineseConverter.h"
 #include "report/EvalContext.h"
@@ -217,37 +218,7 @@ std::unique_ptr<CompiledReport> CompiledReport::compile(const ReportTemplate& re
 
 namespace {
 
-struct Accumulator {
-    double sum = 0;
-    int count = 0;
-    QVariant lowest;
-    QVariant highest;
-
-    void add(const QVariant& v)
-    {
-        if (value::IsNull(v))
-            return;
-        ++count;
-        sum += value::ToNumber(v);
-        if (!lowest.isValid() || value::Compare(v, lowest) < 0)
-            lowest = v;
-        if (!highest.isValid() || value::Compare(v, highest) > 0)
-            highest = v;
-    }
-    QVariant result(AggregateKind kind) const
-    {
-        switch (kind) {
-        case AggregateKind::Sum: return sum;
-        case AggregateKind::Count: return count;
-        case AggregateKind::Avg: return count ? QVariant(sum / count) : QVariant();
-        case AggregateKind::Min: return lowest;
-        case AggregateKind::Max: return highest;
-        }
-        return {};
-    }
-};
-
-using Accumulators = QHash<QString, Accumulator>;
+using Aggregates = QHash<QString, Aggregate>;
 
 // Where SUM and its kin look while a band is printed: bands printed ahead of
 // the rows (titles, headers, overlays) see the whole dataset, data bands,
@@ -313,7 +284,7 @@ public:
             const QString key = AggregateKey(dataset.name(), field);
             const QVariant v = dataset.value(field);
             running[key].add(v);
-            for (Accumulators& g : groups)
+            for (Aggregates& g : groups)
                 g[key].add(v);
         }
     }
@@ -325,16 +296,16 @@ public:
     QString copy;
     AggregateScope scope = AggregateScope::Whole;
     int groupLevel = -1;
-    Accumulators running;
-    std::vector<Accumulators> groups;
+    Aggregates running;
+    std::vector<Aggregates> groups;
 
 private:
-    const Accumulator& whole(const QString& dataset, const QString& field, const QString& key) const
+    const Aggregate& whole(const QString& dataset, const QString& field, const QString& key) const
     {
         auto it = whole_.constFind(key);
         if (it != whole_.cend())
             return *it;
-        Accumulator acc;
+        Aggregate acc;
         if (ReportDataset* d = lookup(dataset)) {
             const int saved = d->position();
             for (bool ok = d->first(); ok; ok = d->next())
@@ -347,7 +318,7 @@ private:
     const CompiledReport& compiled_;
     const FillEnvironment& env_;
     mutable QHash<QString, ReportDataset*> cache_;
-    mutable QHash<QString, Accumulator> whole_;
+    mutable QHash<QString, Aggregate> whole_;
     QSet<QString> iterated_;
 };
 
@@ -631,7 +602,7 @@ private:
             rows = dataset_ ? dataset_->rowCount() : 0;
         }
         const int levels = int(s.groupHeaders.size());
-        ctx_.groups.assign(levels, Accumulators());
+        ctx_.groups.assign(levels, Aggregates());
         groupValues_ = QVariantList(levels);
         openLevels_ = 0;
         rowsOnPage_ = 0;

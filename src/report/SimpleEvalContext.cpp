@@ -1,5 +1,6 @@
 #include "report/SimpleEvalContext.h"
 
+#include "report/Aggregate.h"
 #include "report/ChineseConverter.h"
 #include "report/ReportValue.h"
 #include "report/ReportVariables.h"
@@ -55,28 +56,10 @@ QVariant SimpleEvalContext::aggregate(AggregateKind kind, const QString& dataset
     const Dataset* d = find(dataset);
     if (!d)
         return {};
-    double sum = 0;
-    int count = 0;
-    QVariant lowest, highest;
-    for (const QVariantMap& row : d->rows) {
-        const QVariant v = valueOf(row, fieldName);
-        if (value::IsNull(v))
-            continue;
-        ++count;
-        sum += value::ToNumber(v);
-        if (!lowest.isValid() || value::Compare(v, lowest) < 0)
-            lowest = v;
-        if (!highest.isValid() || value::Compare(v, highest) > 0)
-            highest = v;
-    }
-    switch (kind) {
-    case AggregateKind::Sum: return sum;
-    case AggregateKind::Count: return count;
-    case AggregateKind::Avg: return count ? QVariant(sum / count) : QVariant();
-    case AggregateKind::Min: return lowest;
-    case AggregateKind::Max: return highest;
-    }
-    return {};
+    Aggregate values;
+    for (const QVariantMap& row : d->rows)
+        values.add(valueOf(row, fieldName));
+    return values.result(kind);
 }
 
 const ChineseConverter& SimpleEvalContext::chineseConverter() const
