@@ -1,3 +1,4 @@
+#include "support/CliRunner.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -7,28 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 using namespace qm;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::CliResult;
 
 Result runCli(const QStringList& args, const QString& serverSpec = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLMARK_DB", serverSpec);
-    env.remove("QUILLMARK_HOME");
-    p.setProcessEnvironment(env);
-    p.start(QUILLMARK_CLI, args);
-    p.waitForFinished(600000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::RunCli(QStringLiteral(QUILLMARK_CLI), args, serverSpec);
 }
 
 TEST(CliTextTest, CapitalDigitsAndPinyin)

@@ -1,11 +1,11 @@
 #include "printing/DeveloperWords.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
+#include "support/CliRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,24 +16,9 @@ namespace qm::test {
 
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliResult runCli(const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUILLMARK_DB"), QString());
-    env.remove(QStringLiteral("QUILLMARK_HOME"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QUILLMARK_CLI), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(600000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(QStringLiteral(QUILLMARK_CLI), args, QString(), input);
 }
 
 TEST(CliPrintTest, DemoNoteToPdfThroughTheDefaultTemplate)
