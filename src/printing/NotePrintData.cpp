@@ -6,6 +6,7 @@
 #include "report/ReportDataset.h"
 #include "report/ReportEngine.h"
 #include "report/ReportVariables.h"
+#include "report/SqlQueryDataset.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 
@@ -18,19 +19,7 @@ namespace {
 
 std::unique_ptr<report::MemoryDataset> readAll(const QString& name, QSqlQuery q)
 {
-    QStringList fields;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
-    auto dataset = std::make_unique<report::MemoryDataset>(name, fields);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row << q.value(i);
-        dataset->appendRow(row);
-    }
-    return dataset;
+    return report::ReadQueryIntoMemory(name, q);
 }
 
 QStringList columnsOf(Database& db, const QString& table)
@@ -84,7 +73,7 @@ std::optional<QString> NotePrintData::prepare(const NotePrintRequest& request, r
 
     m_clientInfo = readAll(QStringLiteral("FSaleXSD.TempClientInfo"),
                            m_db.query(QStringLiteral("SELECT Zones, City, Citys FROM Client WHERE Code = ?"),
-                                      {h.text(QStringLiteral("clientcode")) + QLatin1String("")}));
+                                      {h.text(QStringLiteral("clientcode"))}));
 
     if (!request.listEmpty) {
         NoteDraft draft;

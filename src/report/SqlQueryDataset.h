@@ -5,7 +5,43 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
+
 namespace qm::report {
+
+// The field names of a query's result, in column order.
+inline QStringList QueryFieldNames(const QSqlQuery& query)
+{
+    QStringList fields;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        fields.append(record.fieldName(i));
+    return fields;
+}
+
+// The rows a query has still to give, each with `fieldCount` values.
+inline QList<QVariantList> ReadRemainingRows(QSqlQuery& query, int fieldCount)
+{
+    QList<QVariantList> rows;
+    if (!query.isActive() || !query.isSelect())
+        return rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fieldCount);
+        for (int i = 0; i < fieldCount; ++i)
+            row.append(query.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// A query's whole result copied into a dataset that owns it, for jobs that
+// outlive the query.
+inline std::unique_ptr<MemoryDataset> ReadQueryIntoMemory(const QString& name, QSqlQuery& query)
+{
+    const QStringList fields = QueryFieldNames(query);
+    return std::make_unique<MemoryDataset>(name, fields, ReadRemainingRows(query, int(fields.size())));
+}
 
 // The result of an executed query. Fill goes back over rows (copies, the
 // page-count pass), so a forward-only query (the store's queries are) is read
@@ -18,21 +54,11 @@ namespace qm::report {
 // the code that runs the queries (and links Qt SQL) includes it.
 class SqlQueryDataset : public ReportDataset {
 public:
-    SqlQueryDataset(const QString& name, QSqlQuery& query) : ReportDataset(name), query_(query)
+    SqlQueryDataset(const QString& name, QSqlQuery& query)
+        : ReportDataset(name), query_(query), fields_(QueryFieldNames(query))
     {
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            fields_.append(record.fieldName(i));
         if (query.isForwardOnly()) {
-            if (query.isActive() && query.isSelect()) {
-                while (query.next()) {
-                    QVariantList row;
-                    row.reserve(fields_.size());
-                    for (int i = 0; i < fields_.size(); ++i)
-                        row.append(query.value(i));
-                    cached_.append(row);
-                }
-            }
+            cached_ = ReadRemainingRows(query, int(fields_.size()));
             rows_ = int(cached_.size());
             inMemory_ = true;
         }
