@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program, its tests and benchmarks need,
 # when some are missing (as root, or through sudo).
+#   scripts/deps.sh --list   prints the package names, one a line
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git python3
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
     libgl-dev libx11-dev libicu-dev libsodium-dev libopencc-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
     fonts-noto-cjk poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
+    xvfb openbox xdotool x11-utils
 )
+
+if [ "${1:-}" = --list ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
