@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a throwaway PostgreSQL cluster and
-# runs every test, the database tests on SQLite and on PostgreSQL; then stops
-# the cluster.
+# Installs what is missing, builds, checks that a fresh machine would have
+# everything the build used, starts a throwaway PostgreSQL cluster and a
+# throwaway X display, and runs every test: the database tests on SQLite and
+# on PostgreSQL, the end-to-end tests on the X display; then stops both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 build=${QUILLMARK_BUILD_DIR:-build}
+scripts/check-deps.py "$build"
 
 cluster=$(mktemp -d /tmp/quillmark-pg.XXXXXX)
-trap 'scripts/pg-cluster.sh stop "$cluster"' EXIT
+xsession=$(mktemp -d /tmp/quillmark-x.XXXXXX)
+trap 'scripts/pg-cluster.sh stop "$cluster"; scripts/x-session.sh stop "$xsession"' EXIT
 export QUILLMARK_TEST_PG=$(scripts/pg-cluster.sh start "$cluster")
 export QUILLMARK_TEST_REQUIRE_PG=1
+export QUILLMARK_TEST_DISPLAY=$(scripts/x-session.sh start "$xsession")
+export QUILLMARK_TEST_SCREEN=$xsession/Xvfb_screen0
 export QT_QPA_PLATFORM=offscreen
 
 jobs=$(nproc 2>/dev/null || echo 2)
