@@ -24,8 +24,9 @@ QString SysLog::setting(int id) const
 }
 
 void SysLog::WriteSysLog(const OperatorSession& op, const QString& act, const QString& description,
-                         const QDate& today)
+                         const QDateTime& now)
 {
+    const QDate today = now.date();
     const int keep = SettingValue::toInt(setting(1032), 1);
     const int limit = SettingValue::toInt(setting(1031), 100);
 
@@ -41,9 +42,9 @@ void SysLog::WriteSysLog(const OperatorSession& op, const QString& act, const QS
         }
     }
     const QString host = LocalHostName();
-    m_db.exec(QStringLiteral("INSERT INTO SysLog (A_Code, A_Name, A_HostName, A_HostIP, A_Act, A_ActLog) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"),
-              {op.code, op.name, host, HostIpAddress(host), act, description});
+    m_db.exec(QStringLiteral("INSERT INTO SysLog (A_Code, A_Name, A_HostName, A_HostIP, A_ActDateTime, A_Act, "
+                             "A_ActLog) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {op.code, op.name, host, HostIpAddress(host), now, act, description});
     tx.commit();
 }
 

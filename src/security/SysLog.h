@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace qm {
@@ -17,10 +17,12 @@ public:
     // the settings table at the moment of writing.
     explicit SysLog(Database& db, const SessionSettings* session = nullptr);
 
-    // Writes one line; when the table has reached its limit it is pruned
-    // first. Database errors reach the caller.
+    // Writes one line stamped `now`; when the table has reached its limit it
+    // is pruned first. The time is this computer's, like every other date the
+    // program writes and the pruning window, never the database server's.
+    // Database errors reach the caller.
     void WriteSysLog(const OperatorSession& op, const QString& act, const QString& description,
-                     const QDate& today = QDate::currentDate());
+                     const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     QString setting(int id) const;

@@ -1,5 +1,6 @@
 #include "security/OperatorSession.h"
 #include "security/SysLog.h"
+#include "store/Dialect.h"
 #include "store/SessionSettings.h"
 #include "store/Settings.h"
 #include "support/TestDatabase.h"
@@ -11,7 +12,8 @@ namespace {
 class SysLogTest : public test::EngineTest {
 protected:
     OperatorSession op{QStringLiteral("admin"), QStringLiteral("系统管理员")};
-    const QDate today{2026, 12, 13};
+    const QDateTime now{QDate(2026, 12, 13), QTime(9, 30, 15)};
+    const QDate today = now.date();
 
     void limits(const QString& limit, const QString& keep, const QString& mode)
     {
@@ -27,7 +29,7 @@ protected:
 
 TEST_P(SysLogTest, WritesWhoWhereAndWhat)
 {
-    SysLog(*db).WriteSysLog(op, "新增", "送货开单 单据编号：XSD-20261213-0001", today);
+    SysLog(*db).WriteSysLog(op, "新增", "送货开单 单据编号：XSD-20261213-0001", now);
     QSqlQuery q = db->query("SELECT A_Code, A_Name, A_HostName, A_HostIP, A_Act, A_ActLog, A_ActDateTime FROM SysLog");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("admin"));
@@ -36,7 +38,8 @@ TEST_P(SysLogTest, WritesWhoWhereAndWhat)
     EXPECT_EQ(q.value(3).toString(), HostIpAddress(LocalHostName()));
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("新增"));
     EXPECT_EQ(q.value(5).toString(), QStringLiteral("送货开单 单据编号：XSD-20261213-0001"));
-    EXPECT_FALSE(q.value(6).isNull());
+    // The time is the seat's, also on a server whose clock or zone differs.
+    EXPECT_EQ(Dialect::toDateTime(q.value(6)), now);
 }
 
 TEST_P(SysLogTest, NoLimitNeverDeletes)
@@ -44,7 +47,7 @@ TEST_P(SysLogTest, NoLimitNeverDeletes)
     limits("0", "1", "0");
     for (int i = 0; i < 5; ++i)
         oldRow(400, "x");
-    SysLog(*db).WriteSysLog(op, "进入", "系统", today);
+    SysLog(*db).WriteSysLog(op, "进入", "系统", now);
     EXPECT_EQ(rows(), 6);
 }
 
@@ -53,9 +56,9 @@ TEST_P(SysLogTest, AtTheLimitModeZeroEmptiesTheTableFirst)
     limits("3", "30", "0");
     SysLog log(*db);
     for (int i = 0; i < 3; ++i)
-        log.WriteSysLog(op, "进入", "系统", today);
+        log.WriteSysLog(op, "进入", "系统", now);
     EXPECT_EQ(rows(), 3);
-    log.WriteSysLog(op, "退出", "系统", today);
+    log.WriteSysLog(op, "退出", "系统", now);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(db->scalar("SELECT A_Act FROM SysLog").toString(), QStringLiteral("退出"));
 }
@@ -67,7 +70,7 @@ TEST_P(SysLogTest, AtTheLimitOldModeKeepsTheLastDays)
     oldRow(30, "first kept day");
     oldRow(0, "today");
     oldRow(-1, "tomorrow"); // outside the window too
-    SysLog(*db).WriteSysLog(op, "进入", "系统", today);
+    SysLog(*db).WriteSysLog(op, "进入", "系统", now);
     QStringList left;
     QSqlQuery q = db->query("SELECT A_ActLog FROM SysLog ORDER BY A_ID");
     while (q.next())
@@ -75,7 +78,7 @@ TEST_P(SysLogTest, AtTheLimitOldModeKeepsTheLastDays)
     EXPECT_EQ(left, (QStringList{"first kept day", "today", "系统"}));
 
     // Rows within the window stay even beyond the limit.
-    SysLog(*db).WriteSysLog(op, "进入", "系统", today);
+    SysLog(*db).WriteSysLog(op, "进入", "系统", now);
     EXPECT_EQ(rows(), 4);
 }
 
@@ -84,14 +87,14 @@ TEST_P(SysLogTest, UnreadableLimitsFallBackAndTheSnapshotWins)
     limits("many", "x", "-1"); // 100 rows, 1 day
     for (int i = 0; i < 100; ++i)
         oldRow(2, "old");
-    SysLog(*db).WriteSysLog(op, "进入", "系统", today);
+    SysLog(*db).WriteSysLog(op, "进入", "系统", now);
     EXPECT_EQ(rows(), 1);
 
     SessionSettings session;
     session.load(Settings(*db));
     session.refresh(1031, "0");
     oldRow(5, "old");
-    SysLog(*db, &session).WriteSysLog(op, "进入", "系统", today);
+    SysLog(*db, &session).WriteSysLog(op, "进入", "系统", now);
     EXPECT_EQ(rows(), 3);
 }
 
