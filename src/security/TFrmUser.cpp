@@ -2,10 +2,12 @@
 
 #include "security/Services.h"
 #include "security/TFrmUserRight.h"
+#include "store/DataStore.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
 #include "widgets/WindowActions.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/Prompter.h"
 
@@ -38,6 +40,8 @@ constexpr int kRightAssign = 24;
 const QString kCaption = QStringLiteral("系统信息");
 // The caption of the command that opens this window: the log's detail.
 const QString kCommandCaption = QStringLiteral("用户管理");
+// The section of the grid layout in Config.ini.
+const QString kLayoutSection = QStringLiteral("FrmUser");
 // Stands for a stored password in the password box; never a password.
 const QString kPasswordMask(8, QLatin1Char('*'));
 
@@ -76,6 +80,8 @@ TFrmUser::TFrmUser(Services& services, QWidget* parent)
     buildUi();
     refresh();
 }
+
+TFrmUser::~TFrmUser() = default;
 
 TFrmUser* TFrmUser::find(QWidget* owner)
 {
@@ -156,6 +162,10 @@ void TFrmUser::buildUi()
     separator->setSeparator(true);
     GridUser->addAction(separator);
     GridUser->addAction(Act_SelectAll);
+    m_layouts = std::make_unique<GridLayoutStore>(m_services.store().folder().configIni(),
+                                                  QStringLiteral(":/app/_Config.ini"));
+    m_layouts->attachLayoutMenu(*GridUser, kLayoutSection);
+    m_layouts->RestoreGridLayout(*GridUser, kLayoutSection);
 
     auto makeEdit = [this](const char* name) {
         auto* e = new QLineEdit(this);
@@ -465,10 +475,15 @@ bool TFrmUser::save()
             return false;
         }
         int id = user.id;
-        if (m_mode == Mode::Adding)
+        if (m_mode == Mode::Adding) {
             id = m_store.add(user, *password).id;
-        else
+        } else {
             m_store.change(user, password);
+            // Renaming oneself: the lock and the password change go on
+            // asking for the account by its new code.
+            FollowOwnRename(m_services.operatorSession(), m_services.store().folder().appParmIni(), m_edited.code,
+                            user);
+        }
         setMode(Mode::Browse);
         refresh();
         locate(id);
@@ -513,6 +528,10 @@ void TFrmUser::remove()
         m_services.prompter().inform(this, QStringLiteral("系统管理员用户，不允许删除！"), kCaption);
         return;
     }
+    if (UserStore::isLoggedIn(user->code, m_services.operatorSession().code)) {
+        m_services.prompter().inform(this, QString::fromUtf16(kLoggedInRefusal), kCaption);
+        return;
+    }
     QList<int> ids;
     const QList<int> selected = GridUser->selectedRows();
     if (selected.size() < 2) {
@@ -529,7 +548,7 @@ void TFrmUser::remove()
     }
     const int row = GridUser->currentRow();
     try {
-        m_store.remove(ids);
+        m_store.remove(ids, m_services.operatorSession().code);
     } catch (const UserRefused& e) {
         m_services.prompter().inform(this, e.message(), kCaption);
         return;
@@ -581,6 +600,7 @@ void TFrmUser::closeEvent(QCloseEvent* event)
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
     }
+    m_layouts->SaveGridLayout(*GridUser, kLayoutSection);
     if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
         rights->close();
     event->accept();

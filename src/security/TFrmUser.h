@@ -3,6 +3,7 @@
 #include "security/UserStore.h"
 
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -13,6 +14,7 @@ class QToolBar;
 namespace qm {
 
 class DataGrid;
+class GridLayoutStore;
 class LazySqlModel;
 class Services;
 
@@ -26,6 +28,7 @@ public:
     // `parent` is the owner (the main window): the window stays a window of
     // its own above it.
     explicit TFrmUser(Services& services, QWidget* parent = nullptr);
+    ~TFrmUser() override;
 
     // The open user window of `owner`, or nullptr.
     static TFrmUser* find(QWidget* owner);
@@ -70,6 +73,7 @@ private:
 
     Services& m_services;
     UserStore m_store;
+    std::unique_ptr<GridLayoutStore> m_layouts;
     LazySqlModel* m_model;
     Mode m_mode = Mode::Browse;
     UserRow m_edited;      // the row being edited as it was stored (id 0 when new)

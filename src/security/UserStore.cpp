@@ -1,7 +1,9 @@
 #include "security/UserStore.h"
 
 #include "security/OperatorPassword.h"
+#include "security/OperatorSession.h"
 #include "security/PasswordHash.h"
+#include "security/RememberedLogin.h"
 #include "store/Database.h"
 
 #include <QSqlQuery>
@@ -158,20 +160,29 @@ void UserStore::change(const UserRow& row, const std::optional<QString>& newPass
     sql += QStringLiteral(" WHERE A_ID = ?");
     params << row.id;
     Transaction tx(m_db);
-    // A new password ends the logins remembered with the old one.
+    const QString oldCode =
+        m_db.scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_ID = ?"), {row.id}).toString();
+    // A new password ends the logins remembered with the old one; a new code
+    // takes them along, so "记住我的密码" still opens the renamed account.
     if (newPassword)
-        OperatorPassword::forgetRememberedLogins(
-            m_db, m_db.scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_ID = ?"), {row.id}).toString());
+        OperatorPassword::forgetRememberedLogins(m_db, oldCode);
+    else if (oldCode != row.code.trimmed())
+        m_db.exec(QStringLiteral("UPDATE LoginToken SET A_Code = ? WHERE A_Code = ?"), {row.code.trimmed(), oldCode});
     m_db.exec(sql, params);
     tx.commit();
 }
 
-void UserStore::remove(const QList<int>& ids)
+void UserStore::remove(const QList<int>& ids, const QString& loggedInCode)
 {
     Transaction tx(m_db);
     for (int id : ids) {
         if (m_db.scalar(QStringLiteral("SELECT A_Lock FROM Employee WHERE A_ID = ?"), {id}).toInt() != 0)
             throw UserRefused(refusal(u"系统管理员用户，不允许删除！", UserField::None));
+    }
+    for (int id : ids) {
+        const QString code = m_db.scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_ID = ?"), {id}).toString();
+        if (isLoggedIn(code, loggedInCode))
+            throw UserRefused(refusal(kLoggedInRefusal, UserField::None));
     }
     for (int id : ids) {
         OperatorPassword::forgetRememberedLogins(
@@ -188,6 +199,28 @@ void UserStore::saveRights(const QString& code, const QString& system, const QSt
     m_db.exec(QStringLiteral("UPDATE Employee SET A_JCSJ = ? WHERE A_Code = ?"), {master, code});
     m_db.exec(QStringLiteral("UPDATE Employee SET A_XSGL = ? WHERE A_Code = ?"), {sales, code});
     tx.commit();
+}
+
+bool UserStore::isLoggedIn(const QString& code, const QString& loggedInCode)
+{
+    // Codes compare without case, as the login finds them.
+    return !loggedInCode.isEmpty() && code.compare(loggedInCode, Qt::CaseInsensitive) == 0;
+}
+
+void FollowOwnRename(OperatorSession& session, const QString& appParmIni, const QString& oldCode,
+                     const UserRow& saved)
+{
+    const QString code = saved.code.trimmed();
+    if (UserStore::isLoggedIn(oldCode, session.code)) {
+        session.code = code;
+        session.name = saved.name.trimmed();
+    }
+    // The login this computer remembers names the account by its code.
+    RememberedLogin remembered = RememberedLogin::read(appParmIni);
+    if (oldCode != code && UserStore::isLoggedIn(oldCode, remembered.userCode)) {
+        remembered.userCode = code;
+        remembered.write(appParmIni);
+    }
 }
 
 QString UserStore::rightsRefusal(const UserRow& row)

@@ -8,6 +8,7 @@
 namespace qm {
 
 class Database;
+struct OperatorSession;
 
 // One operator, a row of Employee.
 struct UserRow {
@@ -76,8 +77,12 @@ public:
     // when a new one is given. The administrator mark is never touched.
     void change(const UserRow& row, const std::optional<QString>& newPassword);
     // Deletes the rows together; refused, deleting none, when one of them
-    // is the administrator.
-    void remove(const QList<int>& ids);
+    // is the administrator or the operator logged in now (`loggedInCode`),
+    // who would be locked out of the screen lock and the password change.
+    void remove(const QList<int>& ids, const QString& loggedInCode);
+
+    // Whether `code` names the operator logged in as `loggedInCode`.
+    static bool isLoggedIn(const QString& code, const QString& loggedInCode);
 
     // Stores the three rights strings of the operator `code`.
     void saveRights(const QString& code, const QString& system, const QString& master, const QString& sales);
@@ -91,5 +96,14 @@ private:
 
     Database& m_db;
 };
+
+// Why the operator logged in now cannot be deleted.
+inline constexpr char16_t kLoggedInRefusal[] = u"当前登录的用户，不允许删除！";
+
+// After a row stored as `oldCode` was saved as `saved`: when it is the
+// logged-in operator the session takes the new code and name, and the login
+// this computer remembers (AppParm.ini) follows a new code.
+void FollowOwnRename(OperatorSession& session, const QString& appParmIni, const QString& oldCode,
+                     const UserRow& saved);
 
 } // namespace qm

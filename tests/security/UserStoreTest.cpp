@@ -161,17 +161,39 @@ TEST_P(UserStoreTest, RemoveIsAllOrNothingAroundTheAdministrator)
     const int c = insert("c");
     const int d = insert("d");
     try {
-        store.remove({b, 1, c});
+        store.remove({b, 1, c}, "admin");
         ADD_FAILURE() << "the administrator was deleted";
     } catch (const UserRefused& e) {
         EXPECT_EQ(e.message(), QStringLiteral("系统管理员用户，不允许删除！"));
     }
     EXPECT_EQ(count(), 4);
-    store.remove({b, d});
+    store.remove({b, d}, "admin");
     QStringList left;
     for (const UserRow& u : store.all())
         left << u.code;
     EXPECT_EQ(left, (QStringList{"admin", "c"}));
+
+    // Nor the operator logged in now, whatever the letters' case.
+    try {
+        store.remove({c}, "C");
+        ADD_FAILURE() << "the logged-in operator was deleted";
+    } catch (const UserRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("当前登录的用户，不允许删除！"));
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(UserStoreTest, RenameTakesTheRememberedLoginsAlong)
+{
+    UserStore store(*db);
+    const int bob = insert("bob");
+    insert("amy");
+    db->exec("INSERT INTO LoginToken (A_Code, A_TokenHash) VALUES ('bob', 'b'), ('amy', 'a')");
+    UserRow row = *store.findId(bob);
+    row.code = " robert ";
+    store.change(row, std::nullopt);
+    EXPECT_EQ(db->scalar("SELECT A_Code FROM LoginToken WHERE A_TokenHash = 'b'").toString(), QStringLiteral("robert"));
+    EXPECT_EQ(db->scalar("SELECT A_Code FROM LoginToken WHERE A_TokenHash = 'a'").toString(), QStringLiteral("amy"));
 }
 
 TEST_P(UserStoreTest, SaveRightsAndWhoMayReceiveThem)

@@ -1,7 +1,10 @@
+#include "security/OperatorPassword.h"
 #include "security/PasswordHash.h"
+#include "security/RememberedLogin.h"
 #include "security/TFrmUser.h"
 #include "security/TFrmUserRight.h"
 #include "security/UserStore.h"
+#include "store/DataStore.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 
@@ -299,6 +302,51 @@ TEST_P(UserWindowTest, DeletesTheCurrentRowOrTheSelectedRows)
     click("Act_Delete");
     EXPECT_EQ(prompter.texts(), (QStringList{"您确定将所选择的数据删除? 注意：删除后不可恢复！", "系统管理员用户，不允许删除！"}));
     EXPECT_EQ(users(), 2);
+}
+
+TEST_P(UserWindowTest, RenamingYourselfKeepsYouInAndDeletingYourselfIsRefused)
+{
+    addUser("zhang", true);
+    addUser("li");
+    loginAs("zhang");
+    // This computer remembers zhang's login.
+    store->main().exec("INSERT INTO LoginToken (A_Code, A_TokenHash) VALUES ('zhang', 'x')");
+    const QString appParm = store->folder().appParmIni();
+    RememberedLogin{"zhang", true, "t"}.write(appParm);
+    open();
+
+    select("zhang");
+    click("Act_Delete");
+    EXPECT_EQ(prompter.texts(), QStringList{"当前登录的用户，不允许删除！"});
+    // Among several selected rows too: nothing goes.
+    select("li");
+    grid->selectionModel()->select(grid->model()->index(rowOf("zhang"), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    prompter.clear();
+    click("Act_Delete");
+    EXPECT_EQ(prompter.texts(), (QStringList{"您确定将所选择的数据删除? 注意：删除后不可恢复！", "当前登录的用户，不允许删除！"}));
+    EXPECT_EQ(users(), 3);
+
+    select("zhang");
+    click("Act_Edit");
+    type(code, "zhang3");
+    type(name, "张三");
+    click("Act_Save");
+    ASSERT_FALSE(window->isEditing());
+    EXPECT_EQ(services->operatorSession().code, QStringLiteral("zhang3"));
+    EXPECT_EQ(services->operatorSession().name, QStringLiteral("张三"));
+    // The screen lock and the password change find the account by the session's code.
+    EXPECT_TRUE(OperatorPassword(store->main(), services->operatorSession().code).verify("pw"));
+    EXPECT_EQ(store->main().scalar("SELECT A_Code FROM LoginToken").toString(), QStringLiteral("zhang3"));
+    EXPECT_EQ(RememberedLogin::read(appParm).userCode, QStringLiteral("zhang3"));
+
+    // Someone else's rename leaves the session alone.
+    select("li");
+    click("Act_Edit");
+    type(code, "li4");
+    click("Act_Save");
+    EXPECT_EQ(services->operatorSession().code, QStringLiteral("zhang3"));
+    EXPECT_EQ(RememberedLogin::read(appParm).userCode, QStringLiteral("zhang3"));
 }
 
 TEST_P(UserWindowTest, ActionsNeedTheirRights)
