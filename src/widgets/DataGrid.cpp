@@ -127,7 +127,7 @@ void DataGrid::applyColumnDesign()
 {
     const QList<GridColumn>& columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c) {
-        setColumnHidden(c, !columns.at(c).visible);
+        setColumnHidden(c, !columns.at(c).visible || isColumnWithheld(c));
         if (columns.at(c).width > 0)
             setColumnWidth(c, columns.at(c).width);
     }
@@ -178,6 +178,26 @@ void DataGrid::setColumnHidden(const QString& field, bool hidden)
     const int c = columnOf(field);
     if (c >= 0)
         setColumnHidden(c, hidden);
+}
+
+bool DataGrid::isColumnDesignedVisible(int column) const
+{
+    return m_model && column >= 0 && column < m_model->columns().size() && m_model->columns().at(column).visible;
+}
+
+void DataGrid::setColumnWithheld(const QString& field, bool withheld)
+{
+    if (withheld)
+        m_withheld.insert(field.toLower());
+    else
+        m_withheld.remove(field.toLower());
+    if (withheld)
+        setColumnHidden(field, true);
+}
+
+bool DataGrid::isColumnWithheld(int column) const
+{
+    return !m_withheld.isEmpty() && m_withheld.contains(fieldOf(column).toLower());
 }
 
 void DataGrid::setColumnWidth(const QString& field, int width)
@@ -503,6 +523,8 @@ QMenu* DataGrid::createTitleMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     for (int c : columnsInShownOrder(true)) {
+        if (isColumnWithheld(c))
+            continue;
         QString title = columnTitle(c);
         title.replace(QLatin1Char('|'), QLatin1Char('-'));
         QAction* toggle = menu->addAction(title);

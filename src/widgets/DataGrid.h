@@ -4,6 +4,7 @@
 #include "widgets/GridSearch.h"
 #include "widgets/GridTableModel.h"
 
+#include <QSet>
 #include <QTableView>
 
 class QMenu;
@@ -47,6 +48,13 @@ public:
     void setColumnWidth(const QString& field, int width);
     // Model columns in the order shown, hidden ones included or not.
     QList<int> columnsInShownOrder(bool includeHidden = false) const;
+    // Whether the column was designed to be shown (GridColumn::visible).
+    bool isColumnDesignedVisible(int column) const;
+    // Columns a window keeps from the operator by its settings (cost and
+    // profit): hidden now and kept hidden by "显示所有字段", by restored
+    // layouts and by the column list of the title menu.
+    void setColumnWithheld(const QString& field, bool withheld = true);
+    bool isColumnWithheld(int column) const;
 
     // --- footer row
     // A value the caller computed (a sum from the database, a count):
@@ -134,6 +142,7 @@ private:
     bool m_footerVisible = false;
     bool m_inRefresh = false;
     QString m_keyField;
+    QSet<QString> m_withheld; // field names, lower case
     FindRequest m_lastFind;
     GridFindDialog* m_findDialog = nullptr;
     QMenu* m_cornerMenu = nullptr;

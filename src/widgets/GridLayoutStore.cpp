@@ -55,7 +55,7 @@ bool GridLayoutStore::RestoreGridLayout(DataGrid& grid, const QString& section, 
         for (const QString& h : hidden)
             if (h.compare(fields.at(i), Qt::CaseInsensitive) == 0)
                 isHidden = true;
-        grid.setColumnHidden(c, isHidden);
+        grid.setColumnHidden(c, isHidden || grid.isColumnWithheld(c));
     }
     if (rowHeight > 0)
         grid.setRowHeight(rowHeight);
@@ -118,8 +118,14 @@ void AutoFitColumns(DataGrid& grid)
 
 void ShowAllColumns(DataGrid& grid, bool visible)
 {
-    for (int c : grid.columnsInShownOrder(true))
-        grid.setColumnHidden(c, !visible);
+    // Brings back what the operator hid; what the window hid by design or
+    // keeps back by its settings stays hidden.
+    for (int c : grid.columnsInShownOrder(true)) {
+        if (!visible)
+            grid.setColumnHidden(c, true);
+        else if (grid.isColumnDesignedVisible(c) && !grid.isColumnWithheld(c))
+            grid.setColumnHidden(c, false);
+    }
 }
 
 } // namespace qm

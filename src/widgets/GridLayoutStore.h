@@ -39,7 +39,9 @@ private:
 
 // Every shown column as wide as its title, its loaded cells and its footer.
 void AutoFitColumns(DataGrid& grid);
-// Shows (or hides) every column.
+// "显示所有字段": shows every column the operator hid, leaving hidden the
+// columns designed hidden and those the window withholds; with `visible`
+// false hides every column.
 void ShowAllColumns(DataGrid& grid, bool visible = true);
 
 } // namespace qm

@@ -255,5 +255,50 @@ TEST_F(DataGridTest, LayoutMenuCommandsAndColumnChooser)
     EXPECT_FALSE(grid.isColumnHidden(grid.columnOf("sh")));
 }
 
+TEST_F(DataGridTest, ShowAllBringsBackOnlyWhatTheOperatorHid)
+{
+    // "code" is designed hidden; "zcb" (cost) the window withholds by its settings.
+    RowsModel costs({"clientname", "code", "zcb", "zlr"}, {{"甲公司", "XS001", 80, 20}});
+    QList<GridColumn> design = costs.columns();
+    design[1].visible = false;
+    costs.setColumns(design);
+    DataGrid g;
+    g.setObjectName("DBGridList");
+    g.setModel(&costs);
+    g.setColumnWithheld("zcb");
+    GridLayoutStore store(dir.filePath("Config.ini"), dir.filePath("_Config.ini"));
+    QMenu* menu = store.attachLayoutMenu(g, "FSaleXSD");
+    auto hidden = [&g] {
+        QStringList fields;
+        for (int c : g.columnsInShownOrder(true))
+            if (g.isColumnHidden(c))
+                fields << g.fieldOf(c);
+        return fields;
+    };
+    EXPECT_EQ(hidden(), (QStringList{"code", "zcb"}));
+
+    g.setColumnHidden("zlr", true);
+    g.setColumnHidden("clientname", true);
+    menu->actions().at(0)->trigger(); // 显示所有字段
+    EXPECT_EQ(hidden(), (QStringList{"code", "zcb"}));
+
+    // A layout saved while the cost was allowed does not bring it back.
+    {
+        QSettings ini(dir.filePath("Config.ini"), QSettings::IniFormat);
+        ini.setValue("FSaleXSD/DBGridList.Fields", QStringList{"zcb", "code", "clientname", "zlr"});
+        ini.setValue("FSaleXSD/DBGridList.Hidden", QStringList{});
+    }
+    ASSERT_TRUE(store.RestoreGridLayout(g, "FSaleXSD"));
+    EXPECT_EQ(hidden(), QStringList{"zcb"});
+
+    // Nor does the title menu offer it; the designed-hidden column it does.
+    std::unique_ptr<QMenu> titles(g.createTitleMenu(nullptr));
+    QStringList listed;
+    for (QAction* a : titles->actions())
+        if (a->isCheckable())
+            listed << a->text();
+    EXPECT_EQ(listed, (QStringList{"code", "clientname", "zlr"}));
+}
+
 } // namespace
 } // namespace qm::test
