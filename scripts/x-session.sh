@@ -23,7 +23,7 @@ start)
     rm -rf "$dir"
     mkdir -p "$dir"
     # -displayfd: Xvfb picks a free display number itself and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$dir" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -fbdir "$dir" -nolisten tcp -noreset \
         3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     wait_for 20 test -s "$dir/display" || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; }

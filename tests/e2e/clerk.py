@@ -95,8 +95,10 @@ class Clerk:
                         XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"), LANG="C.UTF-8")
         self.shots = 0
         self.process = None
-        subprocess.run([cli, "--data-dir", self.data, "init", "--demo"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL)
+        init = subprocess.run([cli, "--data-dir", self.data, "init", "--demo"], env=self.env, capture_output=True,
+                              text=True)
+        if init.returncode != 0:
+            raise RuntimeError(f"quillmark-cli init --demo: {init.stderr.strip()}")
 
     # ------------------------------------------------------------ the program
 
@@ -223,7 +225,7 @@ class Clerk:
 
     def lines(self, code):
         with self.db() as db:
-            return db.execute("SELECT itemcode, itemname, countt, price, money FROM Xsfh_Content "
+            return db.execute("SELECT itemcode, itemname, countt, price, money, zk FROM Xsfh_Content "
                               "WHERE mainform = ? ORDER BY sid", (code,)).fetchall()
 
     def customer(self, code):

@@ -57,12 +57,18 @@ def to_lines(c, enters=ENTERS_FROM_CUSTOMER_TO_LINES):
     c.key(*["Return"] * enters)
 
 
+# Cells Enter walks from the product code to the quantity: name, spec, colour,
+# unit, quantity. The demo's default quantity (1) fills the quantity, so the
+# caret does not jump there by itself.
+ENTERS_FROM_CODE_TO_QUANTITY = 5
+
+
 def type_line(c, product, quantity):
-    """Product code typed into the code cell and chosen from its drop-down; the
-    fill then sends the caret to the quantity."""
+    """Product code typed into the code cell and chosen from its drop-down,
+    Enter on to the quantity, quantity typed."""
     c.type(product)
     c.key("Return")  # choose the highlighted product
-    c.key("Return")  # store the cell; on to the quantity
+    c.key(*["Return"] * ENTERS_FROM_CODE_TO_QUANTITY)
     c.type(str(quantity))
     c.key("Return")
 
@@ -93,13 +99,13 @@ def check_lines(c, note, products):
         check(line[1] == c.product_name(product), f"note {code}: line {product} is named {line[1]!r}")
         if quantity is not None:
             check(line[2] == quantity, f"note {code}: line {product} has quantity {line[2]}, expected {quantity}")
+        check(line[3] and line[3] > 0, f"note {code}: line {product} has price {line[3]}")
+        expected = (line[2] or 0) * (line[3] or 0) * (100 if line[5] is None else line[5]) / 100
+        check(math.isclose(line[4] or 0, expected, abs_tol=0.005),
+              f"note {code}: line {product}: {line[2]} × {line[3]} at {line[5]}% is not its money {line[4]}")
     money = sum(l[4] or 0 for l in lines)
     check(math.isclose(total or 0, money, abs_tol=0.005), f"note {code}: Total {total}, its lines make {money}")
     return lines
-
-
-def note_window_geometry(c, window):
-    return c.geometry(window)
 
 
 @case
@@ -202,12 +208,12 @@ def note_line_deleted(c):
     check_lines(c, note, [("CP0001", 2), ("CP0003", 4)])
 
 
-# Layout of the note window, measured on the 1280×1024 screen: the editor is the
+# Layout of the note window (1530×760 on a 1920×1080 screen): the editor is the
 # right part of the window; the customer code box is on the second row of the
-# header box, and the line grid's first row under it. Positions are fractions of
-# the window's inside, so a different screen size keeps them.
-CUSTOMER_CODE_BOX = (0.0, 0.0)
-FIRST_LINE_CODE_CELL = (0.0, 0.0)
+# header box, the line grid's first row below the header box. Positions are
+# fractions of the window's inside, so another window size keeps them.
+CUSTOMER_CODE_BOX = (0.564, 0.132)
+FIRST_LINE_CODE_CELL = (0.516, 0.507)
 
 
 def at(c, window, fraction):
@@ -265,9 +271,13 @@ def note_close_question(c):
 # ---------------------------------------------------------------- Esc in the main window's own windows
 
 def esc_closes(c, menu_key, item_key, title):
+    """The window the command opens (whatever its caption) closes on Esc, and
+    nothing else happens: no question, the program and its main window stay."""
+    before = {w for w, _ in c.windows()}
     c.menu(menu_key, item_key)
-    window = c.wait_window("^" + title)
+    window = poll(lambda: next((w for w, _ in c.windows() if w not in before), None), 15, f"{title} to open")
     c.wait_active(window)
+    c.screenshot("opened")
     c.key("Escape")
     c.wait_gone(window)
     asked = lambda: c.find(r"^提示")  # "您确定要退出系统吗？" is captioned 提示
