@@ -1,5 +1,6 @@
 #include "notes/NoteListPanel.h"
 
+#include "notes/NoteNumberWidth.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
@@ -52,6 +53,22 @@ QColor colorOf(const Settings& settings, int id)
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// The customer drop-downs of the query panel: a clerk finds a customer by
+// code, name or mnemonic (the pinyin initials in Spell).
+QList<LookupCombo::Column> customerLookupColumns()
+{
+    return {{QStringLiteral("code"), QStringLiteral("客户编号")},
+            {QStringLiteral("name"), QStringLiteral("客户名称")},
+            {QStringLiteral("spell"), QStringLiteral("助记码")}};
+}
+
+QList<LookupCombo::Column> productLookupColumns()
+{
+    return {{QStringLiteral("code"), QStringLiteral("产品编号")},
+            {QStringLiteral("name"), QStringLiteral("产品名称")},
+            {QStringLiteral("spec"), QStringLiteral("规格")}};
 }
 
 bool marked(const QSqlRecord& row, const char* field)
@@ -371,9 +388,7 @@ QWidget* NoteListPanel::buildQueryPanel()
         c->lineEdit()->installEventFilter(this);
         return c;
     };
-    const QList<LookupCombo::Column> customerColumns = {{QStringLiteral("code"), QStringLiteral("客户编号")},
-                                                        {QStringLiteral("name"), QStringLiteral("客户名称")},
-                                                        {QStringLiteral("simple"), QStringLiteral("助记码")}};
+    const QList<LookupCombo::Column> customerColumns = customerLookupColumns();
     m_code = lineEdit("edtCode");
     m_clientCode = lookup("cbxClientCode", QStringLiteral("code"), customerColumns);
     m_clientName = lookup("cbxClientName", QStringLiteral("name"), customerColumns);
@@ -382,10 +397,7 @@ QWidget* NoteListPanel::buildQueryPanel()
     m_contact = lineEdit("edtContactMan");
     m_handMan = lineEdit("edtHandMan");
     m_itemCode = lineEdit("edtItemCode");
-    m_itemName = lookup("cbxItemName", QStringLiteral("name"),
-                        {{QStringLiteral("code"), QStringLiteral("产品编号")},
-                         {QStringLiteral("name"), QStringLiteral("产品名称")},
-                         {QStringLiteral("spec"), QStringLiteral("规格")}});
+    m_itemName = lookup("cbxItemName", QStringLiteral("name"), productLookupColumns());
     m_spec = lineEdit("edtSpec");
     m_color = lineEdit("edtColor");
 
@@ -500,6 +512,7 @@ void NoteListPanel::buildGrid()
     for (const GridColumn& c : m_model->columns())
         m_designTitles.insert(c.field, c.title);
     buildLayoutMenu();
+    widenNumberColumn();
 }
 
 void NoteListPanel::buildLayoutMenu()
@@ -513,6 +526,7 @@ void NoteListPanel::buildLayoutMenu()
     connect(defaults, &QAction::triggered, this, [this] {
         GridLayoutStore(m_services.store().folder().configIni(), QStringLiteral(":/app/_Config.ini"))
             .RestoreGridLayout(*m_grid, m_layoutSection, true);
+        widenNumberColumn();
     });
     QAction* fit = menu->addAction(QStringLiteral("自动调整表格列宽"));
     connect(fit, &QAction::triggered, this, [this] { AutoFitColumns(*m_grid); });
@@ -555,8 +569,8 @@ bool NoteListPanel::eventFilter(QObject* watched, QEvent* event)
 
 QString NoteListPanel::customerLookupSql() const
 {
-    QString sql = QStringLiteral("SELECT name, code, address, contactman, tel, simple, ywgd, postcode, CarNumber, memo "
-                                 "FROM client WHERE flags = -1");
+    QString sql = QStringLiteral("SELECT name, code, address, contactman, tel, simple, ywgd, postcode, CarNumber, memo, "
+                                 "spell FROM client WHERE flags = -1");
     if (m_services.operatorSession().lookSell)
         sql += QStringLiteral(" AND ywgd = ?");
     return sql + QStringLiteral(" ORDER BY code");
@@ -658,9 +672,10 @@ void NoteListPanel::runFirstQuery()
     choosePeriod(false, p);
     NoteListConditions c = conditions();
     c.setFirstListFilter(m_services.settings());
+    // Only this query leaves the notes out: the next "查询(F1)" reads the
+    // panel again. A refresh after a save or a mark repeats the list as it
+    // stands, so its footers keep counting with the filter too.
     execute(c);
-    // Later queries show paid, signed and printed notes again.
-    m_lastConditions.clearFirstListFilter();
 }
 
 void NoteListPanel::runQuery()
@@ -894,6 +909,19 @@ void NoteListPanel::restoreLayout(const QString& windowName)
     m_layoutSection = windowName;
     GridLayoutStore(m_services.store().folder().configIni(), QStringLiteral(":/app/_Config.ini"))
         .RestoreGridLayout(*m_grid, windowName);
+    widenNumberColumn();
+}
+
+void NoteListPanel::widenNumberColumn()
+{
+    // A stored or shipped layout may be narrower than a whole number; the
+    // last digits are what tells two notes apart.
+    const int column = m_grid->columnOf(QStringLiteral("code"));
+    if (column < 0)
+        return;
+    const int needed = NoteNumberTextWidth(m_grid->fontMetrics()) + 12;
+    if (m_grid->columnWidth(column) < needed)
+        m_grid->setColumnWidth(column, needed);
 }
 
 void NoteListPanel::saveLayout(const QString& windowName)
@@ -924,9 +952,9 @@ void NoteListPanel::applyFieldCaptions()
         QList<LookupCombo::Column> columns;
     };
     QList<Lookup> lookups = {
-        {m_clientCode, {{QStringLiteral("code"), QStringLiteral("客户编号")}, {QStringLiteral("name"), QStringLiteral("客户名称")}, {QStringLiteral("simple"), QStringLiteral("助记码")}}},
-        {m_clientName, {{QStringLiteral("code"), QStringLiteral("客户编号")}, {QStringLiteral("name"), QStringLiteral("客户名称")}, {QStringLiteral("simple"), QStringLiteral("助记码")}}},
-        {m_itemName, {{QStringLiteral("code"), QStringLiteral("产品编号")}, {QStringLiteral("name"), QStringLiteral("产品名称")}, {QStringLiteral("spec"), QStringLiteral("规格")}}},
+        {m_clientCode, customerLookupColumns()},
+        {m_clientName, customerLookupColumns()},
+        {m_itemName, productLookupColumns()},
     };
 
     enum class Title { None, Word, WithinTitle, Unchanged };

@@ -126,6 +126,7 @@ private:
     // Runs `conditions` into the list and its footers; false after a message.
     bool execute(const NoteListConditions& conditions);
     void updateFooters();
+    void widenNumberColumn();
     void sortByColumn(int column);
     void emitCurrent();
     bool locate(const QString& code);

@@ -155,6 +155,28 @@ TEST_P(NoteListPanelTest, FirstQueryUsesThePeriodSettingAndFiltersOnce)
     EXPECT_EQ(listed(*p).size(), 2);
 }
 
+TEST_P(NoteListPanelTest, ARefreshOfTheFirstListSumsOnlyTheNotesItShows)
+{
+    setting(1083, QStringLiteral("Y"));
+    setting(1084, QStringLiteral("Y"));
+    note(QStringLiteral("A1"), 0, 0, 0, 0, 10);
+    note(QStringLiteral("A2"), 0, 0, -1, 0, 200); // paid
+    note(QStringLiteral("A3"), 0, -1, 0, 0, 3000); // signed back
+    auto p = panel();
+    p->runFirstQuery();
+    ASSERT_EQ(listed(*p), QStringList{QStringLiteral("A1")});
+    // A save, mark, receipt or delete refreshes the list as it stands.
+    p->refreshKeepingCurrent(QStringLiteral("A1"));
+    EXPECT_EQ(listed(*p), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(p->grid()->footerText(QStringLiteral("code")), QStringLiteral("1"));
+    EXPECT_EQ(p->grid()->footerText(QStringLiteral("Total")), QStringLiteral("10.00"));
+    // "查询(F1)" shows every note again, and its footers count them all.
+    p->runQuery();
+    EXPECT_EQ(listed(*p).size(), 3);
+    EXPECT_EQ(p->grid()->footerText(QStringLiteral("code")), QStringLiteral("3"));
+    EXPECT_EQ(p->grid()->footerText(QStringLiteral("Total")), QStringLiteral("3210.00"));
+}
+
 TEST_P(NoteListPanelTest, ColoursByTheFirstMarkThatApplies)
 {
     NoteListColors colors;
