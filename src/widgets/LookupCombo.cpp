@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <utility>
+
 namespace qm {
 
 LookupCombo::LookupCombo(QWidget* parent)
@@ -244,14 +246,25 @@ void LookupCombo::placePopup()
     const int height = rows * m_popup->verticalHeader()->defaultSectionSize() +
                        m_popup->horizontalHeader()->sizeHint().height() + 2 * m_popup->frameWidth();
 
-    QPoint at = mapToGlobal(QPoint(0, this->height()));
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        if (at.y() + height > area.bottom() && mapToGlobal(QPoint(0, 0)).y() - height >= area.top())
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - height);
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - width)));
-    }
-    m_popup->setGeometry(QRect(at, QSize(width, height)));
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen* s = screen();
+    m_popup->setGeometry(s ? PopupGeometry(anchor, QSize(width, height), s->availableGeometry())
+                           : QRect(anchor.bottomLeft() + QPoint(0, 1), QSize(width, height)));
+    // A list cut to the screen scrolls sideways rather than hiding columns.
+    m_popup->setHorizontalScrollBarPolicy(m_popup->width() < width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+QRect PopupGeometry(const QRect& anchor, const QSize& wanted, const QRect& area)
+{
+    const int below = area.y() + area.height() - (anchor.y() + anchor.height());
+    const int above = anchor.y() - area.y();
+    // Below the box, unless it fits only above or there is more room there.
+    const bool down = wanted.height() <= below || (wanted.height() > above && below >= above);
+    const int height = qMin(wanted.height(), qMax(0, down ? below : above));
+    const int width = qMin(wanted.width(), area.width());
+    const int y = down ? anchor.y() + anchor.height() : anchor.y() - height;
+    const int x = qBound(area.x(), anchor.x(), area.x() + area.width() - width);
+    return QRect(x, y, width, height);
 }
 
 void LookupCombo::moveHighlight(int delta)
@@ -279,7 +292,30 @@ void LookupCombo::onTextEdited(const QString& text)
         hidePopup();
         return;
     }
+    const bool deleting = std::exchange(m_deleting, false);
+    const int completed = m_completeOnTyping && !deleting ? complete(text) : -1;
+    if (!m_openOnTyping && !isPopupVisible())
+        return;
     openPopup(true);
+    if (completed >= 0)
+        m_popup->setCurrentIndex(m_filter->index(completed, 0));
+}
+
+int LookupCombo::complete(const QString& typed)
+{
+    const int d = m_model->fieldIndex(m_displayField);
+    if (d < 0)
+        return -1;
+    for (int row = 0; row < m_filter->rowCount(); ++row) {
+        const QString value = m_filter->index(row, d).data().toString();
+        if (value.size() > typed.size() && value.startsWith(typed, Qt::CaseInsensitive)) {
+            // What the operator typed stays as typed; only the rest is added.
+            lineEdit()->setText(typed + value.mid(typed.size()));
+            lineEdit()->setSelection(typed.size(), value.size() - typed.size());
+            return row;
+        }
+    }
+    return -1;
 }
 
 void LookupCombo::chooseSourceRow(int row)
@@ -305,7 +341,7 @@ int LookupCombo::exactRow(const QString& text) const
     return -1;
 }
 
-void LookupCombo::settleText()
+void LookupCombo::settle()
 {
     const QString typed = text();
     if (hasChosen() || typed == m_chosenText)
@@ -349,7 +385,7 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             hidePopup();
-            settleText();
+            settle();
         }
         return false;
     }
@@ -357,6 +393,7 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool open = isPopupVisible();
+    m_deleting = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
     switch (key->key()) {
     case Qt::Key_Down:
         if (key->modifiers() & Qt::AltModifier) {
@@ -388,7 +425,7 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         hidePopup();
-        settleText();
+        settle();
         return false; // Enter then moves on as everywhere else
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -396,7 +433,7 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event)
             chooseSourceRow(m_filter->mapToSource(m_popup->currentIndex()).row());
         else {
             hidePopup();
-            settleText();
+            settle();
         }
         return false; // and the focus moves on
     default:

@@ -45,6 +45,16 @@ public:
     bool keepTypedText() const { return m_keepTypedText; }
     // Rows the pop-up shows before it scrolls.
     void setPopupRows(int rows) { m_popupRows = qMax(1, rows); }
+    // Whether typing opens the pop-up at once (on by default). Off, the text
+    // still chooses its row when the box is left, and Down, Alt+Down or F4
+    // open the list on what was typed.
+    void setOpenOnTyping(bool open) { m_openOnTyping = open; }
+    bool opensOnTyping() const { return m_openOnTyping; }
+    // Whether typing completes the text with the first row (in pop-up
+    // order) whose display field starts with it; the added part is selected,
+    // so the next key replaces it and Backspace removes it.
+    void setCompleteOnTyping(bool complete) { m_completeOnTyping = complete; }
+    bool completesOnTyping() const { return m_completeOnTyping; }
 
     QString text() const;
     // Sets the text without choosing a row.
@@ -55,6 +65,11 @@ public:
     QVariant chosenValue(const QString& field) const { return m_chosen.value(field); }
     // Chooses the first row whose field equals value, without signals.
     bool selectValue(const QString& field, const QVariant& value);
+    // What leaving the box does: typed text equal to a row's display or match
+    // field (a code, a name, a mnemonic) chooses that row and shows its
+    // display value; other text stays or goes back as keepTypedText says.
+    // For callers that take the text before the box is left.
+    void settle();
 
     void showPopup() override;
     void hidePopup() override;
@@ -76,13 +91,14 @@ protected:
 
 private:
     void onTextEdited(const QString& text);
+    // Completes `typed` in the box; the filter row completed to, or -1.
+    int complete(const QString& typed);
     void openPopup(bool selectFirst);
     void placePopup();
     void moveHighlight(int delta);
     void chooseSourceRow(int row);
     // The row whose display or match field equals the text, without case.
     int exactRow(const QString& text) const;
-    void settleText();
     QList<int> matchColumns() const;
 
     LookupModel* m_model;
@@ -94,7 +110,16 @@ private:
     QSqlRecord m_chosen;
     QString m_chosenText;
     bool m_keepTypedText = false;
+    bool m_openOnTyping = true;
+    bool m_completeOnTyping = false;
+    bool m_deleting = false; // the edit came from Backspace or Delete: nothing to complete
     int m_popupRows = 10;
 };
+
+// Where a pop-up of size `wanted` opens for a box at `anchor` (global
+// coordinates): below it, or above when only that fits or there is more room
+// there, and always inside `area` (the screen's available geometry), cut to
+// it when it is larger.
+QRect PopupGeometry(const QRect& anchor, const QSize& wanted, const QRect& area);
 
 } // namespace qm

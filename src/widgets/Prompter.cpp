@@ -1,6 +1,9 @@
 #include "widgets/Prompter.h"
 
+#include "widgets/WindowPlacement.h"
+
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,9 +30,36 @@ bool Prompter::confirm(QWidget* parent, const QString& text, const QString& capt
     return ask(parent, {text, caption, Icon::Question, Buttons::YesNo, defaultAnswer}) == Answer::Yes;
 }
 
+namespace {
+
+// Every box is modal to the window that asks and stands over it: a box
+// parented to a child widget, or to no widget, could open behind the window
+// and leave it looking frozen.
+template <typename Dialog>
+int RunOver(Dialog& dialog, QWidget* owner)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    PlaceOver(&dialog, owner);
+    return dialog.exec();
+}
+
+// A title bar shows the whole title only when the box is wide enough for it
+// and the title bar's buttons. The input box sizes itself by its layout, so
+// its prompt is what must be wide enough.
+void RoomForTitle(QInputDialog& dialog)
+{
+    const int title = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+    if (auto* prompt = dialog.findChild<QLabel*>())
+        prompt->setMinimumWidth(qMax(prompt->minimumWidth(), title + 120));
+}
+
+} // namespace
+
 Prompter::Answer MessageBoxPrompter::ask(QWidget* parent, const Message& message)
 {
-    QMessageBox box(parent);
+    QWidget* owner = OwnerWindow(parent);
+    QMessageBox box(owner);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
     switch (message.icon) {
@@ -66,7 +96,7 @@ Prompter::Answer MessageBoxPrompter::ask(QWidget* parent, const Message& message
         if (c.answer == message.defaultAnswer)
             box.setDefaultButton(b);
     }
-    box.exec();
+    RunOver(box, owner);
     if (QAbstractButton* clicked = box.clickedButton(); clicked && answers.contains(clicked))
         return answers.value(clicked);
     const bool hasCancel = message.buttons == Buttons::OkCancel || message.buttons == Buttons::YesNoCancel;
@@ -89,13 +119,15 @@ std::optional<QString> Prompter::askPassword(QWidget* parent, const QString& tit
 
 std::optional<QString> MessageBoxPrompter::askPassword(QWidget* parent, const QString& title, const QString& prompt)
 {
-    QInputDialog dialog(parent);
+    QWidget* owner = OwnerWindow(parent);
+    QInputDialog dialog(owner);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted)
+    RoomForTitle(dialog);
+    if (RunOver(dialog, owner) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }
@@ -103,13 +135,15 @@ std::optional<QString> MessageBoxPrompter::askPassword(QWidget* parent, const QS
 std::optional<QString> MessageBoxPrompter::askText(QWidget* parent, const QString& title, const QString& prompt,
                                                    const QString& initial)
 {
-    QInputDialog dialog(parent);
+    QWidget* owner = OwnerWindow(parent);
+    QInputDialog dialog(owner);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted)
+    RoomForTitle(dialog);
+    if (RunOver(dialog, owner) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }

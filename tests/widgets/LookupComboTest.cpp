@@ -140,5 +140,83 @@ TEST_F(LookupComboTest, TextMatchingNoRowIsKeptOnlyWhenAsked)
     EXPECT_EQ(combo.text(), QStringLiteral("李四"));
 }
 
+TEST_F(LookupComboTest, WithoutLookUpTypingLeavesTheListClosedButStillChooses)
+{
+    combo.setOpenOnTyping(false);
+    QSignalSpy chosen(&combo, &LookupCombo::chosen);
+    type("zxs");
+    EXPECT_FALSE(combo.isPopupVisible());
+    leave(); // a mnemonic typed out in full chooses its row
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(combo.text(), QStringLiteral("张小三"));
+
+    // Down opens the list on what was typed; typing then filters it as it stays open.
+    type("z");
+    EXPECT_FALSE(combo.isPopupVisible());
+    keyClick(edit, Qt::Key_Down);
+    EXPECT_TRUE(combo.isPopupVisible());
+    EXPECT_EQ(combo.popupRowCount(), 2);
+    keyClicks(edit, "x");
+    EXPECT_EQ(combo.popupRowCount(), 1);
+}
+
+TEST_F(LookupComboTest, CompletionAddsTheRestOfTheFirstMatchingEntry)
+{
+    combo.setCompleteOnTyping(true);
+    QSignalSpy chosen(&combo, &LookupCombo::chosen);
+    type("张");
+    EXPECT_EQ(combo.text(), QStringLiteral("张三"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("三")); // the next key replaces the added part
+    EXPECT_EQ(combo.highlightedRecord().value("code").toString(), QStringLiteral("A01"));
+    keyClicks(edit, "小");
+    EXPECT_EQ(combo.text(), QStringLiteral("张小三"));
+    EXPECT_EQ(combo.highlightedRecord().value("code").toString(), QStringLiteral("B01"));
+    // Backspace takes the completion away and does not bring it back.
+    keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(combo.text(), QStringLiteral("张小"));
+    keyClicks(edit, "三");
+    EXPECT_EQ(combo.text(), QStringLiteral("张小三"));
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+
+    // Nothing starts with a mnemonic's letters, so nothing is added to them.
+    type("ww");
+    EXPECT_EQ(combo.text(), QStringLiteral("ww"));
+
+    // Completed with the list closed: leaving the box chooses the entry.
+    combo.setOpenOnTyping(false);
+    combo.hidePopup();
+    chosen.clear();
+    type("王");
+    EXPECT_EQ(combo.text(), QStringLiteral("王五"));
+    EXPECT_FALSE(combo.isPopupVisible());
+    keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(combo.chosenValue("code").toString(), QStringLiteral("C07"));
+}
+
+TEST(LookupPopupGeometry, StaysInsideTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QSize wanted;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room below", {100, 100, 200, 24}, {300, 200}, {100, 124, 300, 200}},
+        {"near the right edge", {900, 100, 80, 24}, {300, 200}, {700, 124, 300, 200}},
+        {"wider than the screen", {900, 100, 80, 24}, {1400, 200}, {0, 124, 1000, 200}},
+        {"only fits above", {100, 700, 200, 24}, {300, 200}, {100, 500, 300, 200}},
+        {"fits neither way: cut on the roomier side", {100, 300, 200, 24}, {300, 900}, {100, 324, 300, 476}},
+        {"fits neither way, more room above", {100, 600, 200, 24}, {300, 900}, {100, 0, 300, 600}},
+    };
+    for (const Case& c : cases) {
+        const QRect r = PopupGeometry(c.anchor, c.wanted, screen);
+        EXPECT_EQ(r, c.expected) << c.what;
+        EXPECT_TRUE(screen.contains(r)) << c.what;
+    }
+}
+
 } // namespace
 } // namespace qm::test
