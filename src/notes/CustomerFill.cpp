@@ -44,13 +44,14 @@ CustomerRow CustomerRow::fromRecord(const QSqlRecord& r)
     c.postcode = text("postcode");
     c.carNumber = text("CarNumber");
     c.memo = text("Memo");
+    c.spell = text("Spell");
     return c;
 }
 
 std::vector<CustomerRow> LoadCustomerList(Database& db, const OperatorSession& session)
 {
-    QString sql = QStringLiteral("SELECT name, code, address, contactman, tel, simple, ywgd, postcode, carnumber, memo "
-                                 "FROM client WHERE flags = -1");
+    QString sql = QStringLiteral("SELECT name, code, address, contactman, tel, simple, ywgd, postcode, carnumber, memo, "
+                                 "spell FROM client WHERE flags = -1");
     QVariantList params;
     if (session.lookSell) {
         sql += QStringLiteral(" AND ywgd = ?");

@@ -24,6 +24,7 @@ struct CustomerRow {
     QString postcode; // the customer's usual carrier
     QString carNumber;
     QString memo;
+    QString spell;    // mnemonic code, the pinyin initials a clerk types to find the customer
 
     static CustomerRow fromRecord(const QSqlRecord& record);
 };

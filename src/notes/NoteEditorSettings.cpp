@@ -46,6 +46,26 @@ const QList<QPair<int, QString>>& NoteEditorSettings::editableColumnSwitches()
     return switches;
 }
 
+NoteEditorSettings::Lookup NoteEditorSettings::lookupFor(const QString& column) const
+{
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("clientcode"))
+        return {lookupCustomerCode, false};
+    if (is("clientname"))
+        return {lookupCustomerName, completeCustomerName};
+    if (is("itemcode"))
+        return {lookupItemCode, false};
+    if (is("itemname"))
+        return {lookupItemName, completeItemName};
+    if (is("spec"))
+        return {lookupSpec, completeSpec};
+    if (is("color"))
+        return {lookupColor, false};
+    if (is("unit"))
+        return {lookupUnit, false};
+    return {};
+}
+
 bool NoteEditorSettings::columnShown(const QString& column) const
 {
     return !containsNoCase(hiddenColumns, column);

@@ -58,6 +58,15 @@ struct NoteEditorSettings {
     bool listHidesSigned = false;  // 1084
     bool listHidesPrinted = false; // 1085
 
+    // How the drop-down of a box (clientcode, clientname) or line cell
+    // (itemcode, itemname, spec, color, unit) answers typing; both off for
+    // any other column.
+    struct Lookup {
+        bool openOnTyping = false;
+        bool complete = false;
+    };
+    Lookup lookupFor(const QString& column) const;
+
     bool columnShown(const QString& column) const;
     bool columnReadOnly(const QString& column) const;
 

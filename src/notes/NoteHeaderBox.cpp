@@ -2,6 +2,8 @@
 
 #include "core/NumberFormat.h"
 #include "notes/CustomerFill.h"
+#include "notes/NoteEditorSettings.h"
+#include "notes/NoteNumberWidth.h"
 #include "notes/NoteRecord.h"
 #include "notes/NoteSettings.h"
 #include "widgets/LookupCombo.h"
@@ -63,6 +65,7 @@ NoteHeaderBox::NoteHeaderBox(QWidget* parent) : QGroupBox(QStringLiteral("送货
     for (LookupCombo* c : {m_clientCode, m_clientName}) {
         c->setColumns({{QStringLiteral("code"), QStringLiteral("客户编号")},
                        {QStringLiteral("name"), QStringLiteral("客户名称")},
+                       {QStringLiteral("spell"), QStringLiteral("助记码")},
                        {QStringLiteral("address"), QStringLiteral("客户地址")},
                        {QStringLiteral("tel"), QStringLiteral("电话")}});
         c->setKeepTypedText(true);
@@ -143,6 +146,9 @@ NoteHeaderBox::NoteHeaderBox(QWidget* parent) : QGroupBox(QStringLiteral("送货
     }
     for (int c = 1; c < 6; c += 2)
         grid->setColumnStretch(c, 1);
+    // The number box shows a whole number: its last digits tell notes apart.
+    QWidget* number = box(QStringLiteral("code"));
+    number->setMinimumWidth(NoteNumberTextWidth(number->fontMetrics()) + 16);
 
     connect(m_clientCode, &LookupCombo::chosen, this, [this](const QSqlRecord& r) {
         if (m_editing && !m_showing)
@@ -289,11 +295,11 @@ void NoteHeaderBox::setCodeEnabled(bool enabled)
 void NoteHeaderBox::setCustomers(const std::vector<CustomerRow>& customers)
 {
     const QStringList fields = {QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("address"),
-                                QStringLiteral("tel")};
+                                QStringLiteral("tel"), QStringLiteral("spell")};
     QList<QVariantList> rows;
     rows.reserve(int(customers.size()));
     for (const CustomerRow& c : customers)
-        rows.append({c.name, c.code, c.address, c.tel});
+        rows.append({c.name, c.code, c.address, c.tel, c.spell});
     m_showing = true;
     const QString code = m_clientCode->text();
     const QString name = m_clientName->text();
@@ -302,6 +308,15 @@ void NoteHeaderBox::setCustomers(const std::vector<CustomerRow>& customers)
     m_clientCode->setText(code);
     m_clientName->setText(name);
     m_showing = false;
+}
+
+void NoteHeaderBox::setLookups(const NoteEditorSettings& settings)
+{
+    for (LookupCombo* c : {m_clientCode, m_clientName}) {
+        const NoteEditorSettings::Lookup lookup = settings.lookupFor(c->objectName());
+        c->setOpenOnTyping(lookup.openOnTyping);
+        c->setCompleteOnTyping(lookup.complete);
+    }
 }
 
 void NoteHeaderBox::setPickList(const QString& column, const QStringList& values)
@@ -373,8 +388,11 @@ bool NoteHeaderBox::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
-            if (auto* lookup = qobject_cast<LookupCombo*>(m_boxes.value(column)); lookup && lookup->isPopupVisible())
+            auto* lookup = qobject_cast<LookupCombo*>(m_boxes.value(column));
+            if (lookup && lookup->isPopupVisible())
                 return QGroupBox::eventFilter(watched, event); // Enter chooses the highlighted customer
+            if (lookup)
+                lookup->settle(); // a code, name or mnemonic typed out in full chooses its customer
             commit(name);
             // Enter walks on to the next box that takes input.
             for (int i = 1; i <= m_order.size(); ++i) {

@@ -18,6 +18,7 @@ class Database;
 class LookupCombo;
 class NoteHeader;
 struct CustomerRow;
+struct NoteEditorSettings;
 struct NoteSettings;
 
 // The header box "送货单" of the note window: one box per header field,
@@ -36,6 +37,8 @@ public:
 
     // The customer drop-downs list these customers.
     void setCustomers(const std::vector<CustomerRow>& customers);
+    // Whether the customer drop-downs open and complete as the operator types.
+    void setLookups(const NoteEditorSettings& settings);
     // A pick list's values, for the drop-down of `column`.
     void setPickList(const QString& column, const QStringList& values);
 

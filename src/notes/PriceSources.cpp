@@ -126,11 +126,21 @@ std::vector<PriceHistoryRow> PriceHistory(Database& db, const PriceHistoryQuery&
     return rows;
 }
 
+std::optional<double> HistoryPrice(const PriceHistoryRow& row)
+{
+    if (row.price.isNull() || row.price.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double price = row.price.toDouble(&ok);
+    return ok ? std::optional<double>(price) : std::nullopt;
+}
+
 bool TakeHistoryPrice(NoteDraft& draft, const PriceHistoryRow& row)
 {
-    if (!draft.currentLine())
+    const std::optional<double> price = HistoryPrice(row);
+    if (!draft.currentLine() || !price)
         return false;
-    return draft.storeLineField(QStringLiteral("price"), row.price.isNull() ? QVariant() : QVariant(row.price.toDouble()));
+    return draft.storeLineField(QStringLiteral("price"), *price);
 }
 
 } // namespace qm

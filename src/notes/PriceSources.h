@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -61,8 +62,12 @@ PriceHistoryQuery InitialPriceHistoryQuery(const QString& itemCode, const QStrin
 bool CustomerOptionVisible(const QString& customerCode);
 // The earlier lines of the product; their order is not fixed (the grid sorts).
 std::vector<PriceHistoryRow> PriceHistory(Database& db, const PriceHistoryQuery& query);
+// The price a row offers; nothing when the line it comes from had none (or
+// one that does not read as a number), so a price-less row is never taken as 0.
+std::optional<double> HistoryPrice(const PriceHistoryRow& row);
 // A row confirmed: the current line goes into edit and takes the price, so the
-// amount is recalculated and the focus moves on. False without a current line.
+// amount is recalculated and the focus moves on. False without a current line
+// or when the row has no price (the line keeps its own).
 bool TakeHistoryPrice(NoteDraft& draft, const PriceHistoryRow& row);
 
 } // namespace qm

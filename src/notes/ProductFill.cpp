@@ -61,6 +61,7 @@ ProductRow ProductRow::fromRecord(const QSqlRecord& r)
     p.tysj = r.value(QStringLiteral("tysj")).toDouble();
     p.unitWeight = r.value(QStringLiteral("UnitWeight"));
     p.barCode = text("BarCode");
+    p.spell = text("Spell");
     if (r.contains(QStringLiteral("Flags")))
         p.active = r.value(QStringLiteral("Flags")).toInt() != 0;
     return p;

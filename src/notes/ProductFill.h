@@ -25,6 +25,7 @@ struct ProductRow {
     double tysj = 0; // unified selling price
     QVariant unitWeight;
     QString barCode;
+    QString spell; // mnemonic code (pinyin initials)
     bool active = true; // Flags; the customer-scoped lists do not carry it
 
     static ProductRow fromRecord(const QSqlRecord& record);

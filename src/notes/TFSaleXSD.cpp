@@ -25,6 +25,7 @@
 #include "widgets/LookupCombo.h"
 #include "widgets/Prompter.h"
 #include "widgets/SettingStyles.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -70,13 +73,37 @@ bool isProductColumn(const QString& column)
     return isColumn(column, "itemcode") || isColumn(column, "itemname") || isColumn(column, "spec");
 }
 
+// F3 (the key a clerk reaches for), F4 and Alt+Down open the price history
+// from the price cell. F3 is "编辑(F3)" only in browse mode, when the grid
+// takes no keys.
+bool isPriceHistoryKey(const QKeyEvent* k)
+{
+    return (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier)
+           || (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier)
+           || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
+}
+
+const char* const kPriceCell = "qm_priceCell";
+
+// A pane of the splitter that may be narrower than its contents: on a small
+// screen it scrolls rather than pushing the window past the screen's edge.
+QScrollArea* scrollingPane(QWidget* pane)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(pane);
+    return area;
+}
+
 // The editors of the line grid's cells: product drop-downs for code, name
 // and specification, pick lists for unit and colour, plain boxes elsewhere.
 class LineDelegate : public QStyledItemDelegate {
 public:
-    LineDelegate(NoteLineModel& model, NoteLineInput& input, Database& db, std::function<void()> enter,
-                 QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_input(input), m_db(db), m_enter(std::move(enter))
+    LineDelegate(NoteLineModel& model, NoteLineInput& input, Database& db, const NoteEditorSettings& settings,
+                 std::function<void()> enter, std::function<void()> priceHistory, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_input(input), m_db(db), m_settings(settings),
+          m_enter(std::move(enter)), m_priceHistory(std::move(priceHistory))
     {
     }
 
@@ -94,6 +121,15 @@ public:
                 m_enter();
                 return true;
             }
+            if (editor->property(kPriceCell).toBool() && isPriceHistoryKey(k)) {
+                // What was typed counts; the history then offers its prices.
+                // Storing the price may move the grid on, which closes the editor already.
+                Q_EMIT commitData(editor);
+                if (editor->isVisible())
+                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_priceHistory();
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -105,12 +141,13 @@ public:
             auto* combo = new LookupCombo(parent);
             QList<QVariantList> rows;
             for (const ProductRow& p : m_input.products().rows())
-                rows.append({p.code, p.name, p.spec, p.color, p.unit});
+                rows.append({p.code, p.name, p.spec, p.color, p.unit, p.spell});
             combo->setRows({QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("spec"),
-                            QStringLiteral("color"), QStringLiteral("unit")},
+                            QStringLiteral("color"), QStringLiteral("unit"), QStringLiteral("spell")},
                            rows);
             combo->setColumns({{QStringLiteral("code"), QStringLiteral("产品编号")},
                                {QStringLiteral("name"), QStringLiteral("产品名称")},
+                               {QStringLiteral("spell"), QStringLiteral("助记码")},
                                {QStringLiteral("spec"), QStringLiteral("规格")},
                                {QStringLiteral("color"), QStringLiteral("颜色")},
                                {QStringLiteral("unit"), QStringLiteral("单位")}});
@@ -119,19 +156,25 @@ public:
                                                                   : QStringLiteral("spec"));
             combo->setKeepTypedText(true);
             combo->setToolTip(kProductHint);
+            applyLookup(combo, column);
             return combo;
         }
         if (isColumn(column, "unit") || isColumn(column, "color")) {
-            auto* combo = new QComboBox(parent);
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            QSqlQuery q = m_db.query(QStringLiteral("SELECT A_Name FROM Options WHERE A_Type = ? ORDER BY A_ID"),
-                                     {isColumn(column, "unit") ? QStringLiteral("单位") : QStringLiteral("颜色")});
-            while (q.next())
-                combo->addItem(q.value(0).toString());
+            // A pick list: what is typed and not in it stays, to be remembered.
+            auto* combo = new LookupCombo(parent);
+            const QString title = isColumn(column, "unit") ? QStringLiteral("单位") : QStringLiteral("颜色");
+            combo->loadQuery(m_db, QStringLiteral("SELECT A_Name FROM Options WHERE A_Type = ? ORDER BY A_ID"),
+                             {title});
+            combo->setColumns({{QStringLiteral("A_Name"), title}});
+            combo->setDisplayField(QStringLiteral("A_Name"));
+            combo->setKeepTypedText(true);
+            applyLookup(combo, column);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor && isColumn(column, "price"))
+            editor->setProperty(kPriceCell, true);
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -147,8 +190,11 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* lookup = qobject_cast<LookupCombo*>(editor))
+        if (auto* lookup = qobject_cast<LookupCombo*>(editor)) {
+            // A mnemonic or name typed out in full stores as its product's code, name or specification.
+            lookup->settle();
             model->setData(index, lookup->text(), Qt::EditRole);
+        }
         else if (auto* combo = qobject_cast<QComboBox*>(editor))
             model->setData(index, combo->currentText(), Qt::EditRole);
         else
@@ -156,10 +202,20 @@ public:
     }
 
 private:
+    // Settings 1151–1155, 1186 and 1188, as the window read them when shown.
+    void applyLookup(LookupCombo* combo, const QString& column) const
+    {
+        const NoteEditorSettings::Lookup lookup = m_settings.lookupFor(column);
+        combo->setOpenOnTyping(lookup.openOnTyping);
+        combo->setCompleteOnTyping(lookup.complete);
+    }
+
     NoteLineModel& m_model;
     NoteLineInput& m_input;
     Database& m_db;
+    const NoteEditorSettings& m_settings;
     std::function<void()> m_enter;
+    std::function<void()> m_priceHistory;
 };
 
 } // namespace
@@ -395,8 +451,9 @@ void TFSaleXSD::buildLayout()
     m_lineGrid = new NoteLineGrid(editor);
     m_lineGrid->setObjectName(QStringLiteral("DBGridEh2"));
     m_lineGrid->setModel(m_lineModel);
-    m_lineGrid->setItemDelegate(new LineDelegate(*m_lineModel, *m_input, m_services.db(),
+    m_lineGrid->setItemDelegate(new LineDelegate(*m_lineModel, *m_input, m_services.db(), m_editor,
                                                  [this] { QMetaObject::invokeMethod(this, [this] { advanceCell(); }, Qt::QueuedConnection); },
+                                                 [this] { QMetaObject::invokeMethod(this, [this] { openPriceHistory(); }, Qt::QueuedConnection); },
                                                  m_lineGrid));
     m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_lineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -483,8 +540,8 @@ void TFSaleXSD::buildLayout()
     editorLayout->addLayout(footerRow);
     editorLayout->addWidget(buildBarcodeStrip());
 
-    m_splitter->addWidget(m_list);
-    m_splitter->addWidget(editor);
+    m_splitter->addWidget(scrollingPane(m_list));
+    m_splitter->addWidget(scrollingPane(editor));
     m_splitter->setStretchFactor(0, 2);
     m_splitter->setStretchFactor(1, 3);
     layout->addWidget(m_splitter, 1);
@@ -509,6 +566,7 @@ void TFSaleXSD::buildLayout()
         m_header->setPickList(QStringLiteral("payment"), values);
     });
     resize(1280, 760);
+    KeepOnScreen(this);
 }
 
 QWidget* TFSaleXSD::buildStatusBox()
@@ -556,6 +614,9 @@ QWidget* TFSaleXSD::buildBarcodeStrip()
     m_quantity->setObjectName(QStringLiteral("EdtDefaultCountt"));
     m_quantity->setToolTip(QStringLiteral("如果开单的产品数量多数一致时，可预先指定，减少录入工作量。"));
     m_quantity->setMaximumWidth(80);
+    // A quantity: digits and one decimal point, nothing else.
+    m_quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")),
+                                                             m_quantity));
     connect(m_quantity, &QLineEdit::textChanged, this, [this](const QString& t) { m_input->setDefaultQuantity(t); });
     row->addWidget(m_quantity);
     m_stripAppend = new QToolButton;
@@ -606,6 +667,7 @@ void TFSaleXSD::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    KeepOnScreen(this); // now with its frame
     readConfig();
     applyEditorSettings();
     applyFieldCaptions();
@@ -626,6 +688,7 @@ void TFSaleXSD::applyEditorSettings()
         if (!m_editor.columnShown(m_lineModel->columnName(c)))
             m_lineGrid->setColumnHidden(c, true);
     m_lineModel->setReadOnlyColumns(QStringList(m_editor.readOnlyColumns.begin(), m_editor.readOnlyColumns.end()));
+    m_header->setLookups(m_editor);
     action(QStringLiteral("Act_xzdy"))->setVisible(!m_editor.singleNoteTemplate);
     action(QStringLiteral("Act_xzyl"))->setVisible(!m_editor.singleNoteTemplate);
     m_lineModel->repaint();
@@ -1192,6 +1255,19 @@ void TFSaleXSD::typeIntoLine(const QString& column, const QVariant& value)
             return;
         }
     }
+    if (const NoteLine* line = m_draft.currentLine(); line && line->isNumeric(column)) {
+        // A number cell keeps its value when what was typed is no number;
+        // say so, or the cell seems to have ignored the operator.
+        NoteLine trial = *line;
+        if (!trial.setRaw(column, value)) {
+            const QString title =
+                m_lineModel->headerData(m_lineModel->columnOf(column), Qt::Horizontal, Qt::DisplayRole).toString();
+            refusal(title + QStringLiteral("只能输入数字，“") + value.toString() + QStringLiteral("”不是数字！"),
+                    QStringLiteral("提示"), column);
+            m_pendingFocus = column; // Enter, which stored the cell, comes back to it
+            return;
+        }
+    }
     const int before = m_draft.lineCount();
     const ProductFillResult result = m_input->storeCell(column, value);
     if (m_draft.lineCount() != before)
@@ -1324,7 +1400,7 @@ void TFSaleXSD::storeHeaderField(const QString& column, const QVariant& value)
 
 void TFSaleXSD::openPriceHistory()
 {
-    if (!m_editing || !m_draft.currentLine())
+    if (!m_editing || !CanOpenPriceHistory(m_draft))
         return;
     TFrmOldPriceSelect dialog(m_services, m_draft.currentLine()->text(QStringLiteral("itemcode")),
                               m_draft.header().text(QStringLiteral("clientcode")),
@@ -1471,9 +1547,17 @@ bool TFSaleXSD::eventFilter(QObject* watched, QEvent* event)
                 advanceCell();
                 return true;
             }
-            if ((k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)))
-                && m_editing && isColumn(m_lineModel->columnName(m_lineGrid->currentIndex().column()), "price")) {
+            if (isPriceHistoryKey(k) && m_editing
+                && isColumn(m_lineModel->columnName(m_lineGrid->currentIndex().column()), "price")) {
                 openPriceHistory();
+                return true;
+            }
+            // Down on the last line starts the next one, as Enter past its last cell does.
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && m_editing
+                && m_lineGrid->currentIndex().row() == m_lineModel->rowCount() - 1) {
+                m_lineGrid->commitOpenEditor();
+                if (!m_draft.isUntouchedNewLine() && postCurrentLine())
+                    appendLine();
                 return true;
             }
         }

@@ -238,7 +238,7 @@ std::optional<double> TFrmOldPriceSelect::chosenPrice() const
 {
     if (!m_chosen)
         return std::nullopt;
-    return m_chosen->price.isNull() ? 0.0 : m_chosen->price.toDouble();
+    return HistoryPrice(*m_chosen);
 }
 
 bool TFrmOldPriceSelect::eventFilter(QObject* watched, QEvent* event)

@@ -31,8 +31,9 @@ public:
                        const QDate& today = QDate::currentDate());
     ~TFrmOldPriceSelect() override;
 
-    // The price of the row confirmed; nothing when cancelled or the list was empty.
-    // A row without a price gives 0.
+    // The price of the row confirmed; nothing when cancelled, when the list
+    // was empty or when the row had no price (an empty price is not 0: the
+    // line keeps the price it has).
     std::optional<double> chosenPrice() const;
     // The whole row confirmed, for TakeHistoryPrice.
     std::optional<PriceHistoryRow> chosenRow() const { return m_chosen; }

@@ -264,6 +264,35 @@ TEST_P(NoteParametersTest, EditorFollowsTheSettingsAndTheSnapshot)
     EXPECT_EQ(t.afterSave, NoteEditorSettings::AfterSave::Nothing);
 }
 
+TEST_P(NoteParametersTest, EachLookUpSwitchReachesItsOwnBox)
+{
+    struct Case {
+        int id;
+        const char* column;
+        bool complete; // the auto-match switch rather than the look-up one
+    };
+    const Case cases[] = {
+        {1149, "clientcode", false}, {1150, "clientname", false}, {1151, "itemcode", false},
+        {1152, "itemname", false},   {1153, "spec", false},       {1154, "color", false},
+        {1155, "unit", false},       {1185, "clientname", true},  {1186, "itemname", true},
+        {1188, "spec", true},
+    };
+    const char* columns[] = {"clientcode", "clientname", "itemcode", "itemname", "spec", "color", "unit", "countt"};
+    SessionSettings session;
+    session.load(Settings(*db));
+    for (const Case& on : cases) {
+        for (const Case& c : cases)
+            store(c.id, c.id == on.id ? "Y" : "N");
+        const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db), session);
+        for (const char* column : columns) {
+            const bool mine = QLatin1String(column) == QLatin1String(on.column);
+            const NoteEditorSettings::Lookup l = s.lookupFor(QString::fromLatin1(column).toUpper());
+            EXPECT_EQ(l.openOnTyping, mine && !on.complete) << on.id << " " << column;
+            EXPECT_EQ(l.complete, mine && on.complete) << on.id << " " << column;
+        }
+    }
+}
+
 QM_ON_BOTH_ENGINES(NoteParametersTest);
 
 } // namespace
