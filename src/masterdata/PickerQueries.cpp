@@ -149,24 +149,26 @@ PickedProduct PickedProduct::fromRecord(const QSqlRecord& r)
     return p;
 }
 
-ChoiceOutcome ChooseProduct(ProductPickerTarget& target, const PickedProduct& product, bool ticked, ChoiceWay way)
+ProductChoice ChooseProduct(ProductPickerTarget& target, const PickedProduct& product, bool ticked, ChoiceWay way)
 {
-    if (!target.tracksTicks()) {
-        target.appendProduct(product);
-        return ChoiceOutcome::Added;
-    }
+    const auto add = [&]() -> ProductChoice {
+        if (std::optional<PickRefusal> refusal = target.appendProduct(product))
+            return {ChoiceOutcome::Refused, refusal};
+        return {ChoiceOutcome::Added, std::nullopt};
+    };
+    if (!target.tracksTicks())
+        return add();
     if (ticked) {
         if (way == ChoiceWay::OkButton)
-            return ChoiceOutcome::Nothing;
+            return {ChoiceOutcome::Nothing, std::nullopt};
         // Unticking takes the product off the note again.
         if (target.containsProduct(product.code))
             target.removeProduct(product.code);
-        return ChoiceOutcome::Removed;
+        return {ChoiceOutcome::Removed, std::nullopt};
     }
     if (target.containsProduct(product.code))
-        return ChoiceOutcome::AlreadyThere;
-    target.appendProduct(product);
-    return ChoiceOutcome::Added;
+        return {ChoiceOutcome::AlreadyThere, std::nullopt};
+    return add();
 }
 
 // ---------------------------------------------------------------- text boxes

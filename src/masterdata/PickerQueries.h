@@ -88,6 +88,12 @@ struct PickedProduct {
     static PickedProduct fromRecord(const QSqlRecord& record);
 };
 
+// Why a target did not take a chosen product: the message the picker shows.
+struct PickRefusal {
+    QString text;
+    QString caption;
+};
+
 // Where the product picker puts its choices: the note editor's lines or the
 // customer window's pending quotations.
 class ProductPickerTarget {
@@ -106,8 +112,10 @@ public:
 
     virtual bool containsProduct(const QString& code) const = 0;
     virtual void removeProduct(const QString& code) = 0;
-    // Appends and posts a line (price, quantity and weight are the target's).
-    virtual void appendProduct(const PickedProduct& product) = 0;
+    // Appends and posts a line (price, quantity and weight are the target's);
+    // a line the target refuses (line limit, line checks) is not added and
+    // the refusal says why.
+    virtual std::optional<PickRefusal> appendProduct(const PickedProduct& product) = 0;
     // The picker is closing: the target may take input again.
     virtual void pickerClosed() {}
 };
@@ -122,11 +130,17 @@ enum class ChoiceOutcome {
     Added,
     Removed,
     AlreadyThere, // refused: "当前表格已存在该产品。"
+    Refused,      // the target did not take it: `refusal` says why
+};
+
+struct ProductChoice {
+    ChoiceOutcome outcome = ChoiceOutcome::Nothing;
+    std::optional<PickRefusal> refusal;
 };
 
 // One choice of a product row whose tick is `ticked`; tells the target what
 // to do and returns what happened, so the window can set the tick.
-ChoiceOutcome ChooseProduct(ProductPickerTarget& target, const PickedProduct& product, bool ticked, ChoiceWay way);
+ProductChoice ChooseProduct(ProductPickerTarget& target, const PickedProduct& product, bool ticked, ChoiceWay way);
 
 // The receiver box of the bulk-send window with the mobile numbers added:
 // each after a comma, blanks and numbers already listed left out, no

@@ -175,16 +175,20 @@ void TFrmSelectProduct::choose(ChoiceWay way)
     if (listModel()->rowCount() == 0 || row < 0)
         return;
     const PickedProduct product = PickedProduct::fromRecord(listModel()->record(row));
-    ChoiceOutcome outcome = ChoiceOutcome::Nothing;
+    ProductChoice choice;
     try {
-        outcome = ChooseProduct(m_target, product, listModel()->isTicked(row), way);
+        choice = ChooseProduct(m_target, product, listModel()->isTicked(row), way);
     } catch (const DbError& e) {
         m_services.prompter().error(this, e.message());
         return;
     }
-    switch (outcome) {
+    switch (choice.outcome) {
     case ChoiceOutcome::AlreadyThere:
         m_services.prompter().inform(this, QStringLiteral("当前表格已存在该产品。"), QStringLiteral("提示"));
+        return;
+    case ChoiceOutcome::Refused:
+        // The row stays unticked and the picker open: nothing was added.
+        m_services.prompter().inform(this, choice.refusal->text, choice.refusal->caption);
         return;
     case ChoiceOutcome::Added:
         listModel()->setTicked(row, true);

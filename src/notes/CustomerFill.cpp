@@ -106,19 +106,17 @@ std::optional<QString> RemarkBySource(Database& db, const CustomerRow& customer,
     }
 }
 
-bool FillCustomer(NoteDraft& draft, Database& db, const CustomerRow& customer, CustomerKey key,
-                  const NoteFillSettings& settings)
+bool FillCustomer(NoteDraft& draft, Database& db, const CustomerRow& customer, const NoteFillSettings& settings)
 {
     if (!draft.isEditing())
         return false;
     NoteDraft::RuleSuspension suspension(
-        draft, {key == CustomerKey::ByCode ? QStringLiteral("clientname") : QStringLiteral("clientcode"),
-                QStringLiteral("postname"), QStringLiteral("handman"), QStringLiteral("CarNumber"),
-                QStringLiteral("Driver")});
-    if (key == CustomerKey::ByCode)
-        draft.storeHeaderField(QStringLiteral("clientname"), customer.name);
-    else
-        draft.storeHeaderField(QStringLiteral("clientcode"), customer.code);
+        draft, {QStringLiteral("clientname"), QStringLiteral("clientcode"), QStringLiteral("postname"),
+                QStringLiteral("handman"), QStringLiteral("CarNumber"), QStringLiteral("Driver")});
+    // Both keys exactly as the customer has them, whichever box chose it: the
+    // box that chose may still hold what was typed to find the customer.
+    draft.storeHeaderField(QStringLiteral("clientcode"), customer.code);
+    draft.storeHeaderField(QStringLiteral("clientname"), customer.name);
     draft.storeHeaderField(QStringLiteral("address"), customer.address);
     draft.storeHeaderField(QStringLiteral("contactman"), customer.contactman);
     draft.storeHeaderField(QStringLiteral("tel"), customer.tel);

@@ -38,18 +38,14 @@ std::vector<CustomerRow> LoadCustomerList(Database& db, const OperatorSession& s
 const CustomerRow* FindCustomerByCode(const std::vector<CustomerRow>& list, const QString& code);
 const CustomerRow* FindCustomerByName(const std::vector<CustomerRow>& list, const QString& name);
 
-// Which header box chose the customer.
-enum class CustomerKey { ByCode, ByName };
-
-// The header fill when a customer is chosen: name or code (the other box),
-// address, contact, telephone, payment, carrier, car number, then the
-// salesman by setting 1091 and the remark by setting 1092. The rules of the
-// stored header fields are suspended meanwhile, so none of the values is
-// taken into a pick list. False when the note is not being edited.
-// Afterwards the window re-reads the product list (ProductList::load with
-// the product scope).
-bool FillCustomer(NoteDraft& draft, Database& db, const CustomerRow& customer, CustomerKey key,
-                  const NoteFillSettings& settings);
+// The header fill when a customer is chosen (from either drop-down or the
+// picker): code and name exactly as the customer has them, address, contact,
+// telephone, payment, carrier, car number, then the salesman by setting 1091
+// and the remark by setting 1092. The rules of the stored header fields are
+// suspended meanwhile, so none of the values is taken into a pick list.
+// False when the note is not being edited. Afterwards the window re-reads the
+// product list (ProductList::load with the product scope).
+bool FillCustomer(NoteDraft& draft, Database& db, const CustomerRow& customer, const NoteFillSettings& settings);
 
 // The salesman and remark a customer fill would store; none when the remark stays as it is.
 QString SalesmanBySource(Database& db, const CustomerRow& customer, int source);

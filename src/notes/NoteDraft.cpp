@@ -273,7 +273,7 @@ void NoteDraft::cancelLine()
 LinePostResult NoteDraft::moveTo(int row)
 {
     LinePostResult result;
-    if (row < 0 || row >= lineCount())
+    if (row < 0 || row >= lineCount() || row == m_current)
         return result;
     if (m_lineInEdit) {
         // Leaving a new line nobody typed into drops it, as a grid does.
@@ -296,7 +296,10 @@ std::optional<NoteRefusal> NoteDraft::newLine(bool append)
 {
     if (!m_editing)
         return std::nullopt;
-    if (m_lineInEdit) {
+    if (isUntouchedNewLine()) {
+        // A new line nobody typed into gives way to the next one, as a grid does.
+        cancelLine();
+    } else if (m_lineInEdit) {
         const LinePostResult posted = postLine();
         if (posted.refusal)
             return posted.refusal;
@@ -346,6 +349,7 @@ bool NoteDraft::deleteLine()
     m_lineInEdit = false;
     m_lineTouched = false;
     m_lineBackup.reset();
+    RecalcTotals(); // the totals are those of the lines that remain
     repaint();
     return true;
 }
@@ -409,6 +413,8 @@ std::optional<NoteRefusal> NoteDraft::prepareLinesForSave(const QString& code)
         ++row;
     }
     m_current = m_lines.empty() ? -1 : 0;
+    // The stored totals are always those of the stored lines.
+    RecalcTotals();
     return std::nullopt;
 }
 

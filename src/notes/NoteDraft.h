@@ -72,6 +72,8 @@ public:
     const NoteLine* currentLine() const;
     // True while the current line has changes not yet posted (or is a new line).
     bool isLineInEdit() const { return m_lineInEdit; }
+    // True while the current line is a new line nobody has typed into.
+    bool isUntouchedNewLine() const { return m_lineInEdit && m_lineIsNew && !m_lineTouched; }
 
     // Stores a field of the current line as typing would, putting the line in
     // edit and firing the field's rule. False when not editing, there is no
@@ -80,9 +82,11 @@ public:
 
     // Moves to another line; the current line is posted first (a refusal
     // keeps it current), or dropped when it is a new line nobody touched.
+    // Moving to the current line changes nothing.
     LinePostResult moveTo(int row);
     // A new line at the end, or before the current line. The current line is
-    // posted first; the line limit may refuse. The new line has zk 100.
+    // posted first (an untouched new line is dropped instead); the line limit
+    // may refuse. The new line has zk 100.
     std::optional<NoteRefusal> appendLine();
     std::optional<NoteRefusal> insertLine();
     // Posts the current line: the line checks, the product memory, then T1.
@@ -91,7 +95,8 @@ public:
     void postLineUnchecked();
     // Gives up the current line's unposted changes; a new line disappears.
     void cancelLine();
-    // Deletes the current line without asking; false when there is none.
+    // Deletes the current line without asking and recomputes the totals;
+    // false when there is none.
     bool deleteLine();
 
     // The field-change rules, also called directly by the product fill.

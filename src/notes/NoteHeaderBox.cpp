@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -152,11 +153,11 @@ NoteHeaderBox::NoteHeaderBox(QWidget* parent) : QGroupBox(QStringLiteral("送货
 
     connect(m_clientCode, &LookupCombo::chosen, this, [this](const QSqlRecord& r) {
         if (m_editing && !m_showing)
-            Q_EMIT customerChosen(r, true);
+            Q_EMIT customerChosen(r);
     });
     connect(m_clientName, &LookupCombo::chosen, this, [this](const QSqlRecord& r) {
         if (m_editing && !m_showing)
-            Q_EMIT customerChosen(r, false);
+            Q_EMIT customerChosen(r);
     });
     // The name and address boxes show their whole text as hint: they are often longer than the box.
     for (const char* column : {"clientname", "address"}) {
@@ -375,7 +376,11 @@ bool NoteHeaderBox::eventFilter(QObject* watched, QEvent* event)
 
     if (event->type() == QEvent::FocusIn && name == QLatin1String("payment") && m_editing)
         Q_EMIT paymentFocused();
-    if (event->type() == QEvent::FocusOut) {
+    // Opening a drop-down's pop-up takes the focus for a moment: the operator
+    // has not left the box, and storing the half-typed text ("K" of "KH0005")
+    // would fill the note from it.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (qobject_cast<QPlainTextEdit*>(m_boxes.value(column)) || qobject_cast<QComboBox*>(m_boxes.value(column)))
             commit(name);
     }

@@ -57,7 +57,7 @@ Q_SIGNALS:
     // The operator left a box with a changed value.
     void fieldEdited(const QString& column, const QVariant& value);
     // A customer of the list was chosen in the code or name box.
-    void customerChosen(const QSqlRecord& customer, bool byCode);
+    void customerChosen(const QSqlRecord& customer);
     // "客户选择" or a double click on a customer box while editing.
     void customerPickRequested();
     // The payment box got the focus: its list is read again.

@@ -44,18 +44,18 @@ std::optional<QJsonValue> member(const QJsonObject& object, const QString& colum
     return std::nullopt;
 }
 
+// Products typed on the note's lines are remembered as the window does.
 class MemoryObserver : public NoteDraftObserver {
 public:
-    MemoryObserver(Database& db, NoteDraft& draft, const NoteFillSettings& settings)
-        : m_db(db), m_draft(draft), m_settings(settings)
+    void setInput(NoteLineInput* input) { m_input = input; }
+    void rememberProduct() override
     {
+        if (m_input)
+            m_input->notePostedProduct();
     }
-    void rememberProduct() override { RememberProduct(m_db, m_draft, m_settings); }
 
 private:
-    Database& m_db;
-    NoteDraft& m_draft;
-    const NoteFillSettings& m_settings;
+    NoteLineInput* m_input = nullptr;
 };
 
 } // namespace
@@ -66,7 +66,7 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
     Settings settings(db);
     const NoteFillSettings fill = NoteFillSettings::load(settings, services.settings());
     NoteDraft draft(NoteSettings::load(settings, services.settings()));
-    MemoryObserver observer(db, draft, fill);
+    MemoryObserver observer;
     draft.setObserver(&observer);
     NoteImportResult result;
 
@@ -88,12 +88,12 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
         draft.storeHeaderField(QStringLiteral("clientcode"), code->toString());
         customer = FindCustomerByCode(customers, code->toString());
         if (customer)
-            FillCustomer(draft, db, *customer, CustomerKey::ByCode, fill);
+            FillCustomer(draft, db, *customer, fill);
     } else if (const auto name = member(note, QStringLiteral("clientname")); name && !name->toString().isEmpty()) {
         draft.storeHeaderField(QStringLiteral("clientname"), name->toString());
         customer = FindCustomerByName(customers, name->toString());
         if (customer)
-            FillCustomer(draft, db, *customer, CustomerKey::ByName, fill);
+            FillCustomer(draft, db, *customer, fill);
     }
 
     // The other header fields, in the header's order.
@@ -114,6 +114,7 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
     // The lines, each typed into the grid's cells in the grid's order.
     NoteLineInput input(db, draft, fill);
     input.reloadProducts();
+    observer.setInput(&input);
     for (const QJsonValue& lineValue : member(note, QStringLiteral("lines")).value_or(QJsonArray()).toArray()) {
         const QJsonObject line = lineValue.toObject();
         if (auto refused = draft.appendLine()) {
@@ -133,10 +134,10 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
                 if (const auto given = member(line, column))
                     input.storeCell(column, valueOf(*given));
     }
-    input.rememberPickValues();
 
     NoteSaver saver(services);
     saver.setBeforeHeaderHook([&](Database& d, NoteDraft& n) {
+        input.rememberOnSave();
         AutoUpdateCustomer(d, n.header(), fill, services.operatorSession().name);
     });
     const NoteSaveOutcome outcome = saver.save(draft, {}, QStringLiteral("送货开单"), [](const Prompter::Message&) {

@@ -3,6 +3,7 @@
 #include "notes/NoteDraft.h"
 #include "notes/NoteMemory.h"
 #include "notes/PriceSources.h"
+#include "store/Database.h"
 
 namespace qm {
 
@@ -14,6 +15,44 @@ NoteLineInput::NoteLineInput(Database& db, NoteDraft& draft, const NoteFillSetti
 void NoteLineInput::reloadProducts()
 {
     m_products = ApplyProductScope(m_db, m_settings.productScope, m_draft.header().text(QStringLiteral("clientcode")));
+    for (const ProductRow& p : m_newProducts)
+        m_products.add(p);
+}
+
+void NoteLineInput::notePostedProduct()
+{
+    const NoteLine* line = m_draft.currentLine();
+    if (!m_settings.rememberProduct || !line)
+        return;
+    const QString code = line->text(QStringLiteral("itemcode")).trimmed();
+    const QString name = line->text(QStringLiteral("itemname"));
+    if (name.isEmpty() || m_products.findByCode(code) || m_products.findByName(name))
+        return;
+    if (!code.isEmpty() && m_db.query(QStringLiteral("SELECT code FROM itemcode WHERE code = ?"), {code}).next())
+        return;
+    ProductRow product;
+    product.code = code;
+    product.name = name;
+    product.spec = line->text(QStringLiteral("spec"));
+    product.color = line->text(QStringLiteral("color"));
+    product.unit = line->text(QStringLiteral("unit"));
+    m_newProducts.push_back(product);
+    m_products.add(product);
+}
+
+void NoteLineInput::rememberOnSave()
+{
+    RememberNoteProducts(m_db, m_draft, m_settings);
+    rememberPickValues();
+}
+
+void NoteLineInput::forgetNote()
+{
+    m_pickValues.clear();
+    if (!m_newProducts.empty()) {
+        m_newProducts.clear();
+        reloadProducts();
+    }
 }
 
 ProductFillContext NoteLineInput::context() const

@@ -39,7 +39,17 @@ public:
     // rememberPickValues() inside the save's transaction.
     void notePickValue(const QString& column, const QString& value);
     void rememberPickValues();
-    void forgetPickValues() { m_pickValues.clear(); }
+
+    // A line with a product name was posted: a product not yet known joins
+    // the drop-down list at once (setting 1105), so the same new product typed
+    // on another line fills from this one. It becomes a product only when the
+    // note is saved (rememberOnSave), so a note never saved leaves none behind.
+    void notePostedProduct();
+
+    // Inside the save's transaction: the note's new products and pick-list values join the master data.
+    void rememberOnSave();
+    // The note is saved or given up: nothing typed into it is remembered any more.
+    void forgetNote();
 
 private:
     Database& m_db;
@@ -48,6 +58,7 @@ private:
     ProductList m_products;
     QString m_defaultQuantity;
     QList<QPair<QString, QString>> m_pickValues; // column, value
+    std::vector<ProductRow> m_newProducts;       // typed on this note, not yet products
 };
 
 } // namespace qm

@@ -88,7 +88,8 @@ bool RememberPickValue(Database& db, PickListField field, const QString& value, 
     return true;
 }
 
-QString RememberProduct(Database& db, NoteDraft& draft, const NoteFillSettings& settings)
+QString RememberProduct(Database& db, NoteDraft& draft, const NoteFillSettings& settings,
+                        QHash<QString, QString>* createdByName)
 {
     const NoteLine* line = draft.currentLine();
     if (!line)
@@ -96,28 +97,50 @@ QString RememberProduct(Database& db, NoteDraft& draft, const NoteFillSettings& 
     const QString typed = line->text(QStringLiteral("itemcode")).trimmed();
     if (!settings.rememberProduct)
         return QString();
-    if (db.query(QStringLiteral("SELECT code FROM itemcode WHERE code = ?"), {typed}).next())
-        return QString();
-
     const QString name = line->text(QStringLiteral("itemname"));
-    const auto insert = [&](const QString& code) {
-        db.exec(QStringLiteral("INSERT INTO itemcode (code, name, spec, color, unit, tysj, cbj, flags, spell) "
-                               "VALUES (?, ?, ?, ?, ?, 0, 0, -1, ?)"),
-                {code, name, line->text(QStringLiteral("spec")), line->text(QStringLiteral("color")),
-                 line->text(QStringLiteral("unit")), PinyinInitials(name)});
-    };
     QString code = typed;
-    if (code.isEmpty()) {
-        code = InsertWithNextCode(db, QStringLiteral("B"), numberedTableOf(QStringLiteral("B")), insert);
+    if (code.isEmpty() && createdByName && createdByName->contains(name.toLower())) {
+        // The same new product on an earlier line of this note: one product.
+        code = createdByName->value(name.toLower());
     } else {
-        Transaction t(db);
-        insert(code);
-        t.commit();
+        if (db.query(QStringLiteral("SELECT code FROM itemcode WHERE code = ?"), {typed}).next())
+            return QString();
+        const auto insert = [&](const QString& newCode) {
+            db.exec(QStringLiteral("INSERT INTO itemcode (code, name, spec, color, unit, tysj, cbj, flags, spell) "
+                                   "VALUES (?, ?, ?, ?, ?, 0, 0, -1, ?)"),
+                    {newCode, name, line->text(QStringLiteral("spec")), line->text(QStringLiteral("color")),
+                     line->text(QStringLiteral("unit")), PinyinInitials(name)});
+        };
+        if (code.isEmpty()) {
+            code = InsertWithNextCode(db, QStringLiteral("B"), numberedTableOf(QStringLiteral("B")), insert);
+        } else {
+            Transaction t(db);
+            insert(code);
+            t.commit();
+        }
+        if (createdByName)
+            createdByName->insert(name.toLower(), code);
     }
     // The new code is not in the product list yet: storing it fills nothing.
     NoteDraft::RuleSuspension suspension(draft, {QStringLiteral("itemcode")});
     draft.storeLineField(QStringLiteral("itemcode"), code);
     return code;
+}
+
+void RememberNoteProducts(Database& db, NoteDraft& draft, const NoteFillSettings& settings)
+{
+    if (!settings.rememberProduct)
+        return;
+    QHash<QString, QString> created;
+    const int current = draft.currentRow();
+    for (int row = 0; row < draft.lineCount(); ++row) {
+        if (draft.lines().at(size_t(row)).isEmpty(QStringLiteral("itemname")))
+            continue;
+        draft.moveTo(row);
+        RememberProduct(db, draft, settings, &created);
+        draft.postLineUnchecked(); // only a line that took a code has anything to post
+    }
+    draft.moveTo(current);
 }
 
 CustomerUpdate AutoUpdateCustomer(Database& db, NoteHeader& header, const NoteFillSettings& settings,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace qm {
@@ -25,13 +26,19 @@ bool PickListRemembered(PickListField field, const NoteFillSettings& settings);
 // field's drop-down list (the payment box reloads its own when focused).
 bool RememberPickValue(Database& db, PickListField field, const QString& value, const NoteFillSettings& settings);
 
-// A line with a product name is posted (NoteDraftObserver::rememberProduct):
-// when its code is in no product and setting 1105 is on, the product is
-// created from the line (unified price and cost 0, active, mnemonic from the
-// name) under the line's code or, with none, the next product number, which
-// the line then carries. Returns the new product's code, "" when none was
-// created. The window re-reads the product list in every case.
-QString RememberProduct(Database& db, NoteDraft& draft, const NoteFillSettings& settings);
+// The current line's product, when its code is in no product and setting
+// 1105 is on, becomes a product (unified price and cost 0, active, mnemonic
+// from the name) under the line's code or, with none, the next product
+// number, which the line then carries. With `createdByName`, a line without
+// a code whose name was created before under it takes that code instead of
+// a second product. Returns the code the line carries now, "" when nothing
+// was created or taken.
+QString RememberProduct(Database& db, NoteDraft& draft, const NoteFillSettings& settings,
+                        QHash<QString, QString>* createdByName = nullptr);
+// Inside the save's transaction, after the lines were checked: the note's new
+// products become products, one product for one new name however many lines
+// carry it.
+void RememberNoteProducts(Database& db, NoteDraft& draft, const NoteFillSettings& settings);
 
 // What AutoUpdateCustomer did.
 struct CustomerUpdate {

@@ -42,9 +42,15 @@ void NoteProductTarget::removeProduct(const QString& code)
         m_changed();
 }
 
-void NoteProductTarget::appendProduct(const PickedProduct& picked)
+std::optional<PickRefusal> NoteProductTarget::appendProduct(const PickedProduct& picked)
 {
-    if (m_blankLinesAtStart) {
+    const auto refused = [this](const NoteRefusal& r) {
+        if (m_changed)
+            m_changed();
+        return PickRefusal{r.text, r.caption};
+    };
+    if (!m_draft.isUntouchedNewLine() && m_blankLinesAtStart) {
+        // A note started with blank lines: the product takes the first of them.
         for (int i = 0; i < m_draft.lineCount(); ++i) {
             if (!m_draft.lines().at(size_t(i)).isEmpty(QStringLiteral("itemname")))
                 continue;
@@ -54,8 +60,9 @@ void NoteProductTarget::appendProduct(const PickedProduct& picked)
             break;
         }
     }
-    if (m_draft.appendLine())
-        return; // the line limit: the note takes no more lines
+    // (An untouched new line, such as the one a new note starts with, gives way to the product's line.)
+    if (std::optional<NoteRefusal> refusal = m_draft.appendLine())
+        return refused(*refusal);
     ProductRow product;
     product.code = picked.code;
     product.name = picked.name;
@@ -73,9 +80,15 @@ void NoteProductTarget::appendProduct(const PickedProduct& picked)
     FillLineFromProduct(m_draft, product, ProductEntry::ByCode, m_input.context());
     if (m_draft.currentLine() && m_draft.currentLine()->isEmpty(QStringLiteral("countt")))
         m_draft.storeLineField(QStringLiteral("countt"), 1.0);
-    m_draft.postLine(); // a refused line stays current for the operator to mend
+    const LinePostResult posted = m_draft.postLine();
+    if (posted.refusal) {
+        // The line checks refuse it: the product is not on the note.
+        m_draft.cancelLine();
+        return refused(*posted.refusal);
+    }
     if (m_changed)
         m_changed();
+    return std::nullopt;
 }
 
 void NoteProductTarget::pickerClosed()

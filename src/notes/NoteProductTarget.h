@@ -25,7 +25,7 @@ public:
     QString customerCode() const override;
     bool containsProduct(const QString& code) const override;
     void removeProduct(const QString& code) override;
-    void appendProduct(const PickedProduct& product) override;
+    std::optional<PickRefusal> appendProduct(const PickedProduct& product) override;
     void pickerClosed() override;
 
 private:

@@ -135,6 +135,37 @@ std::optional<NoteSaveRefusal> NoteSaver::checkRequiredFields(const NoteDraft& d
     return std::nullopt;
 }
 
+std::optional<NoteSaveRefusal> NoteSaver::checkDuplicateCode(const QString& typedCode, const QString& editingCode) const
+{
+    if (!typedCode.isEmpty()
+        && !m_services.db()
+                .scalar(QStringLiteral("SELECT code FROM Xsfh WHERE code = ? AND code <> ?"),
+                        {typedCode, editingCode + QLatin1String("")})
+                .isValid())
+        return std::nullopt;
+    NoteSaveRefusal refusal{{QStringLiteral("单号重复，请重新输入！"), QStringLiteral("提示"), Prompter::Icon::Information,
+                             Prompter::Buttons::Ok, Prompter::Answer::Ok},
+                            QStringLiteral("code")};
+    if (typedCode.isEmpty()) {
+        QString name = m_services.words().word(2);
+        name.remove(QLatin1Char(' '));
+        refusal.message.text = name + QStringLiteral("不能为空！");
+        refusal.message.caption = QStringLiteral("系统信息");
+    }
+    return refusal;
+}
+
+namespace {
+
+NoteSaveRefusal lineRefusal(const NoteRefusal& refused)
+{
+    return NoteSaveRefusal{
+        {refused.text, refused.caption, Prompter::Icon::Information, Prompter::Buttons::Ok, Prompter::Answer::Ok},
+        refused.focusColumn};
+}
+
+} // namespace
+
 NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, const QString& commandCaption,
                                 const Ask& ask)
 {
@@ -142,95 +173,118 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
     const bool isNew = editingCode.isEmpty();
     const bool numberedLater = isNew && autoNumbering();
     NoteSaveOutcome outcome;
-
-    if (auto refused = checkRequiredFields(draft, numberedLater)) {
-        outcome.refusal = refused;
+    const auto refuse = [&outcome](std::optional<NoteSaveRefusal> refusal) {
+        outcome.refusal = std::move(refusal);
         return outcome;
-    }
+    };
 
-    // The lines are checked before anything is written, so a refused line
-    // costs no number and leaves no log line behind.
+    // Every check comes before any change: a refused save leaves the note in
+    // the editor as it was, and the database untouched.
+    if (auto refused = checkRequiredFields(draft, numberedLater))
+        return refuse(refused);
+    if (draft.isLineInEdit()) {
+        const LinePostResult posted = draft.postLine();
+        if (posted.refusal)
+            return refuse(lineRefusal(*posted.refusal));
+    }
     const QString typedCode = draft.header().text(QStringLiteral("code")).trimmed();
-    if (auto refused = draft.prepareLinesForSave(typedCode)) {
-        outcome.refusal = NoteSaveRefusal{{refused->text, refused->caption, Prompter::Icon::Information,
-                                           Prompter::Buttons::Ok, Prompter::Answer::Ok},
-                                          refused->focusColumn};
-        return outcome;
+    if (!numberedLater)
+        if (auto refused = checkDuplicateCode(typedCode, editingCode))
+            return refuse(refused);
+
+    // The note as it will be stored, without its unnamed lines: its lines are
+    // checked and its debt computed on it, while the editor keeps every line
+    // until nothing can refuse the save any more.
+    NoteDraft stored = draft;
+    stored.setObserver(nullptr);
+    if (stored.prepareLinesForSave(typedCode)) {
+        // The same refusal in the editor, with the refused line current.
+        const std::optional<NoteRefusal> refused = draft.prepareLinesForSave(typedCode);
+        return refuse(lineRefusal(*refused));
     }
 
-    if (!numberedLater) {
-        if (typedCode.isEmpty() || db.scalar(QStringLiteral("SELECT code FROM Xsfh WHERE code = ? AND code <> ?"),
-                                             {typedCode, editingCode + QLatin1String("")})
-                                       .isValid()) {
-            outcome.refusal = NoteSaveRefusal{{QStringLiteral("单号重复，请重新输入！"), QStringLiteral("提示"),
-                                               Prompter::Icon::Information, Prompter::Buttons::Ok,
-                                               Prompter::Answer::Ok},
-                                              QStringLiteral("code")};
-            if (typedCode.isEmpty()) {
-                QString name = m_services.words().word(2);
-                name.remove(QLatin1Char(' '));
-                outcome.refusal->message.text = name + QStringLiteral("不能为空！");
-                outcome.refusal->message.caption = QStringLiteral("系统信息");
-            }
-            return outcome;
-        }
-    }
+    // The credit question is asked with no transaction open: on SQLite an open
+    // write transaction would keep every other seat from saving meanwhile.
+    const bool creditCheck = SettingValue::isOn(Settings(db).text(1046));
+    std::optional<double> acceptedDebt; // the accumulated debt the operator agreed to
+    const auto creditRefused = [&](const DebtFigures& debt) {
+        if (!debt.exceedsLimit() || (acceptedDebt && debt.accumulatedDebt <= *acceptedDebt))
+            return false;
+        if (!ask(CreditQuestion(debt, draft.settings().moneyFormat)))
+            return true;
+        acceptedDebt = debt.accumulatedDebt;
+        return false;
+    };
+    if (creditCheck && creditRefused(UpdateDebtVariables(db, stored)))
+        return refuse(NoteSaveRefusal{});
 
-    if (SettingValue::isOn(Settings(db).text(1046))) {
-        const DebtFigures debt = UpdateDebtVariables(db, draft);
-        if (debt.exceedsLimit() && !ask(CreditQuestion(debt, draft.settings().moneyFormat))) {
-            outcome.refusal = NoteSaveRefusal{};
-            return outcome;
-        }
-    }
+    const std::optional<NoteRefusal> cannotFail = draft.prepareLinesForSave(typedCode);
+    Q_ASSERT(!cannotFail);
 
     const QStringList columns = headerColumns();
-    Transaction tx(db);
-    if (m_beforeHeader)
-        m_beforeHeader(db, draft);
-    QString code = typedCode;
-    auto writeHeader = [&](const QString& number) {
-        draft.header().setRaw(QStringLiteral("code"), number);
-        if (isNew) {
-            db.exec(QStringLiteral("INSERT INTO Xsfh (%1) VALUES (%2)")
-                        .arg(columns.join(QStringLiteral(", ")),
-                             QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                    headerValues(draft.header(), columns));
-        } else {
-            QStringList assignments;
-            for (const QString& c : columns)
-                assignments << c + QStringLiteral(" = ?");
-            QVariantList values = headerValues(draft.header(), columns);
-            values << editingCode;
-            db.exec(QStringLiteral("UPDATE Xsfh SET %1 WHERE code = ?").arg(assignments.join(QStringLiteral(", "))),
-                    values);
+    for (;;) {
+        Transaction tx(db);
+        // Another seat may have saved meanwhile: the number and the debt are
+        // checked again where nobody else can change them.
+        if (!numberedLater)
+            if (auto refused = checkDuplicateCode(typedCode, editingCode))
+                return refuse(refused);
+        if (creditCheck) {
+            const DebtFigures debt = UpdateDebtVariables(db, draft);
+            if (debt.exceedsLimit() && !(acceptedDebt && debt.accumulatedDebt <= *acceptedDebt)) {
+                tx.rollback();
+                if (creditRefused(debt))
+                    return refuse(NoteSaveRefusal{});
+                continue;
+            }
         }
-    };
-    if (numberedLater)
-        code = InsertWithNextCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), writeHeader);
-    else
-        writeHeader(code);
+        if (m_beforeHeader)
+            m_beforeHeader(db, draft);
+        QString code = typedCode;
+        auto writeHeader = [&](const QString& number) {
+            draft.header().setRaw(QStringLiteral("code"), number);
+            if (isNew) {
+                db.exec(QStringLiteral("INSERT INTO Xsfh (%1) VALUES (%2)")
+                            .arg(columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        headerValues(draft.header(), columns));
+            } else {
+                QStringList assignments;
+                for (const QString& c : columns)
+                    assignments << c + QStringLiteral(" = ?");
+                QVariantList values = headerValues(draft.header(), columns);
+                values << editingCode;
+                db.exec(
+                    QStringLiteral("UPDATE Xsfh SET %1 WHERE code = ?").arg(assignments.join(QStringLiteral(", "))),
+                    values);
+            }
+        };
+        if (numberedLater)
+            code = InsertWithNextCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), writeHeader);
+        else
+            writeHeader(code);
 
-    // A note whose number was changed takes all its stored lines along, not
-    // only the ones typed in this edit.
-    if (!isNew && code.compare(editingCode, Qt::CaseSensitive) != 0)
-        db.exec(QStringLiteral("UPDATE Xsfh_Content SET mainform = ? WHERE mainform = ?"), {code, editingCode});
-    LineChanges changes = draft.pendingLineChanges();
-    for (NoteLine& line : changes.inserted)
-        line.setRaw(QStringLiteral("mainform"), code);
-    for (NoteLine& line : changes.updated)
-        line.setRaw(QStringLiteral("mainform"), code);
-    NoteLineStore(db).write(changes);
-    m_services.writeLog(isNew ? QStringLiteral("新增") : QStringLiteral("修改"),
-                        commandCaption + QStringLiteral(" 单据编号：") + code);
-    const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM Xsfh WHERE code = ?"), {code});
-    tx.commit();
+        // A note whose number was changed takes all its stored lines along, not
+        // only the ones typed in this edit.
+        if (!isNew && code.compare(editingCode, Qt::CaseSensitive) != 0)
+            db.exec(QStringLiteral("UPDATE Xsfh_Content SET mainform = ? WHERE mainform = ?"), {code, editingCode});
+        LineChanges changes = draft.pendingLineChanges();
+        for (NoteLine& line : changes.inserted)
+            line.setRaw(QStringLiteral("mainform"), code);
+        for (NoteLine& line : changes.updated)
+            line.setRaw(QStringLiteral("mainform"), code);
+        NoteLineStore(db).write(changes);
+        m_services.writeLog(isNew ? QStringLiteral("新增") : QStringLiteral("修改"),
+                            commandCaption + QStringLiteral(" 单据编号：") + code);
+        const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM Xsfh WHERE code = ?"), {code});
+        tx.commit();
 
-    draft.header().setRaw(QStringLiteral("sid"), sid);
-    draft.loadLines(NoteLineStore(db).read(code));
-    outcome.saved = true;
-    outcome.code = code;
-    return outcome;
+        draft.header().setRaw(QStringLiteral("sid"), sid);
+        draft.loadLines(NoteLineStore(db).read(code));
+        outcome.saved = true;
+        outcome.code = code;
+        return outcome;
+    }
 }
 
 } // namespace qm

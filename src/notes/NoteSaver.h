@@ -42,10 +42,11 @@ struct NoteSaveOutcome {
     std::optional<NoteSaveRefusal> refusal;
 };
 
-// "存盘(F6)" without the window: checks, then one transaction that takes the
-// number, writes the header and the lines, runs the save hooks and writes the
-// "新增"/"修改" log line. A refusal or a failure leaves the database as it
-// was: no number spent and no log line for a save that did not happen.
+// "存盘(F6)" without the window: every check and question first, then one
+// transaction that checks the number and the debt again, takes the number,
+// runs the save hook, writes the header and the lines and the "新增"/"修改"
+// log line. A refusal or a failure leaves the database as it was (no number
+// spent, no log line) and a refusal leaves the note's lines as they were.
 class NoteSaver {
 public:
     // Runs inside the save's transaction after the checks and before the
@@ -70,6 +71,7 @@ public:
 
 private:
     std::optional<NoteSaveRefusal> checkRequiredFields(const NoteDraft& draft, bool numberedLater) const;
+    std::optional<NoteSaveRefusal> checkDuplicateCode(const QString& typedCode, const QString& editingCode) const;
 
     Services& m_services;
     SaveHook m_beforeHeader;

@@ -117,6 +117,8 @@ ProductList ApplyProductScope(Database& db, int scopeSetting, const QString& cus
 
 const ProductRow* ProductList::findByCode(const QString& code) const
 {
+    if (code.isEmpty())
+        return nullptr;
     for (const ProductRow& p : m_rows) {
         if (SameText(p.code, code))
             return &p;

@@ -50,7 +50,9 @@ public:
     static ProductList load(Database& db, ProductScope scope, const QString& customerCode);
 
     const std::vector<ProductRow>& rows() const { return m_rows; }
-    // Whole-value look-ups, without case as codes and names compare everywhere.
+    void add(const ProductRow& row) { m_rows.push_back(row); }
+    // Whole-value look-ups, without case as codes and names compare
+    // everywhere; an empty code finds nothing.
     const ProductRow* findByCode(const QString& code) const;
     const ProductRow* findByName(const QString& name) const;
 

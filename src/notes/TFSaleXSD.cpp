@@ -549,7 +549,7 @@ void TFSaleXSD::buildLayout()
     connect(m_header, &NoteHeaderBox::fieldEdited, this,
             [this](const QString& column, const QVariant& value) { storeHeaderField(column, value); });
     connect(m_header, &NoteHeaderBox::customerChosen, this,
-            [this](const QSqlRecord& customer, bool byCode) { fillCustomer(customer, byCode); });
+            [this](const QSqlRecord& customer) { fillCustomer(customer); });
     connect(m_header, &NoteHeaderBox::customerPickRequested, this, [this] { pickCustomer(); });
     connect(m_header, &NoteHeaderBox::walkedPastEnd, this, [this] {
         if (m_draft.lineCount() == 0)
@@ -882,10 +882,7 @@ void TFSaleXSD::focusColumnAfter(const QString& column)
 
 void TFSaleXSD::rememberProduct()
 {
-    // Products become master data only inside the save's transaction, so a
-    // note that is never saved leaves no product behind.
-    if (m_saving)
-        RememberProduct(m_services.db(), m_draft, m_fill);
+    m_input->notePostedProduct();
 }
 
 void TFSaleXSD::apply1190Rule()
@@ -985,7 +982,7 @@ bool TFSaleXSD::newNote()
     if (!m_services.HasRight(kRightNew, m_services.operatorSession().rightsSales, true, this))
         return false;
     m_list->clearSelection();
-    m_input->forgetPickValues();
+    m_input->forgetNote();
     StartNewNote(m_draft, m_services.settings(), m_services.operatorSession().name,
                  [this](const QString& column, const QString& value) { m_input->notePickValue(column, value); });
     m_editingCode.clear();
@@ -1022,7 +1019,7 @@ bool TFSaleXSD::editNote()
         return false;
     if (emptyList())
         return false;
-    m_input->forgetPickValues();
+    m_input->forgetNote();
     m_editingCode = m_list->currentCode();
     showCurrentNote();
     ToggleEditMode();
@@ -1094,26 +1091,16 @@ bool TFSaleXSD::saveNote()
 
     NoteSaver saver(m_services);
     saver.setBeforeHeaderHook([this](Database& db, NoteDraft& draft) {
-        m_input->rememberPickValues();
-        const CustomerUpdate update =
-            AutoUpdateCustomer(db, draft.header(), m_fill, m_services.operatorSession().name);
-        Q_UNUSED(update);
+        // Inside the save's transaction: what the note taught commits with it or not at all.
+        m_input->rememberOnSave();
+        AutoUpdateCustomer(db, draft.header(), m_fill, m_services.operatorSession().name);
     });
     NoteSaveOutcome outcome;
     try {
-        // One transaction around the whole save: the products remembered
-        // while the lines are posted commit with the note or not at all.
-        Database& db = m_services.db();
-        Transaction tx(db);
-        m_saving = true;
         outcome = saver.save(m_draft, m_editingCode, m_commandCaption, [this](const Prompter::Message& question) {
             return m_services.prompter().ask(this, question) == Prompter::Answer::Yes;
         });
-        m_saving = false;
-        if (outcome.saved)
-            tx.commit();
     } catch (const DbError& e) {
-        m_saving = false;
         m_services.prompter().error(this, e.message());
         return false;
     }
@@ -1128,6 +1115,7 @@ bool TFSaleXSD::saveNote()
     ToggleEditMode();
     m_editingCode.clear();
     m_barcode->clear();
+    m_input->forgetNote();
     loadLists();
     m_list->refreshKeepingCurrent(outcome.code);
     showCurrentNote();
@@ -1185,7 +1173,7 @@ bool TFSaleXSD::cancelEdit()
     m_lineGrid->discardOpenEditor();
     ToggleEditMode();
     m_editingCode.clear();
-    m_input->forgetPickValues();
+    m_input->forgetNote();
     m_barcode->clear();
     showCurrentNote();
     return true;
@@ -1342,10 +1330,10 @@ void TFSaleXSD::pickCustomer()
     TFrmSelectClient picker(m_services, this);
     if (picker.exec() != QDialog::Accepted || picker.chosenCustomer().isEmpty())
         return;
-    fillCustomer(picker.chosenCustomer(), true);
+    fillCustomer(picker.chosenCustomer());
 }
 
-void TFSaleXSD::fillCustomer(const QSqlRecord& record, bool byCode)
+void TFSaleXSD::fillCustomer(const QSqlRecord& record)
 {
     if (!m_editing)
         return;
@@ -1354,9 +1342,9 @@ void TFSaleXSD::fillCustomer(const QSqlRecord& record, bool byCode)
         if (!record.contains(QStringLiteral("contactman"))) {
             // A row of the drop-down carries only a few fields: take the whole customer.
             if (const CustomerRow* full = FindCustomerByCode(m_customers, customer.code))
-                FillCustomer(m_draft, m_services.db(), *full, byCode ? CustomerKey::ByCode : CustomerKey::ByName, m_fill);
+                FillCustomer(m_draft, m_services.db(), *full, m_fill);
         } else {
-            FillCustomer(m_draft, m_services.db(), customer, byCode ? CustomerKey::ByCode : CustomerKey::ByName, m_fill);
+            FillCustomer(m_draft, m_services.db(), customer, m_fill);
         }
         m_input->reloadProducts();
     } catch (const DbError& e) {
@@ -1385,7 +1373,7 @@ void TFSaleXSD::storeHeaderField(const QString& column, const QVariant& value)
         const CustomerRow* customer = byCode ? FindCustomerByCode(m_customers, value.toString())
                                              : FindCustomerByName(m_customers, value.toString());
         if (customer) {
-            FillCustomer(m_draft, m_services.db(), *customer, byCode ? CustomerKey::ByCode : CustomerKey::ByName, m_fill);
+            FillCustomer(m_draft, m_services.db(), *customer, m_fill);
             m_input->reloadProducts();
             showHeader();
             return;

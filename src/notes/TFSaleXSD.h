@@ -115,7 +115,7 @@ private:
     void moveGridTo(int row, const QString& column = QString());
     bool postCurrentLine();
     void storeHeaderField(const QString& column, const QVariant& value);
-    void fillCustomer(const QSqlRecord& customer, bool byCode);
+    void fillCustomer(const QSqlRecord& customer);
     void openPriceHistory();
     void insertSpecialSymbol(const QString& symbol);
     void rebuildSymbolMenu();
@@ -143,7 +143,6 @@ private:
     QString m_editingCode;
     bool m_autoCode = true;
     bool m_allowEdit = false;
-    bool m_saving = false;
     bool m_shownOnce = false;
     bool m_closing = false;
     bool m_gridSync = false;

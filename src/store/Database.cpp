@@ -207,4 +207,10 @@ void Transaction::commit()
     m_db.commit();
 }
 
+void Transaction::rollback()
+{
+    m_open = false;
+    m_db.rollback();
+}
+
 } // namespace qm

@@ -70,6 +70,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
+    // Ends the transaction now, undoing what it wrote.
+    void rollback();
 
 private:
     Database& m_db;

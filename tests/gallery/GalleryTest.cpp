@@ -16,6 +16,7 @@
 #include "report/ReportPreview.h"
 #include "store/DataStore.h"
 #include "security/TFrmChangePWD.h"
+#include "security/TFrmLogProperty.h"
 #include "security/TFrmLogin.h"
 #include "security/TFrmSysEvent.h"
 #include "security/TFrmSysLock.h"
@@ -39,7 +40,7 @@ struct GalleryNote : ProductPickerTarget {
     QString customerCode() const override { return customer; }
     bool containsProduct(const QString&) const override { return false; }
     void removeProduct(const QString&) override {}
-    void appendProduct(const PickedProduct&) override {}
+    std::optional<PickRefusal> appendProduct(const PickedProduct&) override { return std::nullopt; }
 };
 
 class GalleryTest : public test::WindowTest {
@@ -97,7 +98,12 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmChangePWD(*services), "TFrmChangePWD");
     snap(new TFrmUser(*services), "TFrmUser", QSize(900, 560));
     snap(new TFrmUserRight(*services), "TFrmUserRight", QSize(900, 600));
-    snap(new TFrmSysEvent(*services), "TFrmSysEvent", QSize(1000, 560));
+    auto* log = new TFrmSysEvent(*services);
+    log->resize(1000, 560);
+    log->show();
+    // The detail of the newest log line, over its viewer.
+    snap(new TFrmLogProperty(*log, prompter, log), "TFrmLogProperty");
+    snap(log, "TFrmSysEvent", QSize(1000, 560));
     auto* lock = new TFrmSysLock(*services);
     snap(lock, "TFrmSysLock", QSize(1024, 700));
     GalleryNote note;

@@ -105,11 +105,18 @@ QM_ON_BOTH_ENGINES(PickerQueriesTest);
 
 struct RecordingTarget : ProductPickerTarget {
     bool tracks = true;
+    bool full = false; // refuses every product
     QStringList lines;
     bool tracksTicks() const override { return tracks; }
     bool containsProduct(const QString& code) const override { return lines.contains(code); }
     void removeProduct(const QString& code) override { lines.removeAll(code); }
-    void appendProduct(const PickedProduct& p) override { lines << p.code; }
+    std::optional<PickRefusal> appendProduct(const PickedProduct& p) override
+    {
+        if (full)
+            return PickRefusal{QStringLiteral("满了"), QStringLiteral("提示")};
+        lines << p.code;
+        return std::nullopt;
+    }
 };
 
 TEST(ChooseProductTest, TickDecidesBetweenAddingAndTakingOff)
@@ -121,6 +128,7 @@ TEST(ChooseProductTest, TickDecidesBetweenAddingAndTakingOff)
         ChoiceWay way;
         ChoiceOutcome outcome;
         QStringList after;
+        bool full = false;
     };
     using W = ChoiceWay;
     using O = ChoiceOutcome;
@@ -133,14 +141,17 @@ TEST(ChooseProductTest, TickDecidesBetweenAddingAndTakingOff)
         {true, {"A"}, true, W::OkButton, O::Nothing, {"A"}},
         {true, {}, true, W::Other, O::Removed, {}}, // ticked in the database, not on this note
         {false, {"A"}, true, W::Other, O::Added, {"A", "A"}}, // quotations: every choice adds
+        {true, {"B"}, false, W::Other, O::Refused, {"B"}, true}, // the target says why
+        {true, {"B"}, false, W::OkButton, O::Refused, {"B"}, true},
     };
     for (const Case& c : cases) {
         RecordingTarget target;
         target.tracks = c.tracks;
+        target.full = c.full;
         target.lines = c.before;
         PickedProduct p;
         p.code = QStringLiteral("A");
-        EXPECT_EQ(ChooseProduct(target, p, c.ticked, c.way), c.outcome) << c.before.join(',').toStdString();
+        EXPECT_EQ(ChooseProduct(target, p, c.ticked, c.way).outcome, c.outcome) << c.before.join(',').toStdString();
         EXPECT_EQ(target.lines, c.after);
     }
 }

@@ -31,10 +31,11 @@ struct NoteTarget : ProductPickerTarget {
     QString customerCode() const override { return customer; }
     bool containsProduct(const QString& code) const override { return lines.contains(code, Qt::CaseInsensitive); }
     void removeProduct(const QString& code) override { lines.removeAll(code); }
-    void appendProduct(const PickedProduct& p) override
+    std::optional<PickRefusal> appendProduct(const PickedProduct& p) override
     {
         lines << p.code;
         appended << p;
+        return std::nullopt;
     }
     void pickerClosed() override { ++closed; }
 };

@@ -71,8 +71,10 @@ TEST_P(CustomerFillTest, SettingsAreReadFromTheTableAndThePriceSourceFromTheSnap
 TEST_P(CustomerFillTest, FillCopiesTheCustomerIntoTheHeader)
 {
     settings.remarkSource = 3;
-    draft.storeHeaderField(QStringLiteral("clientcode"), QStringLiteral("C1"));
-    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C1")), CustomerKey::ByCode, settings));
+    // The box that chose holds only what was typed to find the customer.
+    draft.storeHeaderField(QStringLiteral("clientcode"), QStringLiteral("c"));
+    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C1")), settings));
+    EXPECT_EQ(header("clientcode"), QStringLiteral("C1"));
     EXPECT_EQ(header("clientname"), QStringLiteral("甲公司"));
     EXPECT_EQ(header("address"), QStringLiteral("甲公司路1号"));
     EXPECT_EQ(header("contactman"), QStringLiteral("李四"));
@@ -85,14 +87,15 @@ TEST_P(CustomerFillTest, FillCopiesTheCustomerIntoTheHeader)
     EXPECT_FALSE(draft.isRuleSuspended(QStringLiteral("handman")));
 
     // Keyed by name the code is filled; the customer's empty memo empties the remark.
-    draft.storeHeaderField(QStringLiteral("clientname"), QStringLiteral("乙公司"));
-    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C2")), CustomerKey::ByName, settings));
+    draft.storeHeaderField(QStringLiteral("clientname"), QStringLiteral("乙"));
+    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C2")), settings));
     EXPECT_EQ(header("clientcode"), QStringLiteral("C2"));
+    EXPECT_EQ(header("clientname"), QStringLiteral("乙公司"));
     EXPECT_EQ(header("handman"), QStringLiteral("赵六"));
     EXPECT_TRUE(header("bz").isEmpty());
 
     draft.setEditing(false);
-    EXPECT_FALSE(FillCustomer(draft, *db, row(QStringLiteral("C1")), CustomerKey::ByCode, settings));
+    EXPECT_FALSE(FillCustomer(draft, *db, row(QStringLiteral("C1")), settings));
     EXPECT_EQ(header("clientcode"), QStringLiteral("C2"));
 }
 
@@ -130,11 +133,11 @@ TEST_P(CustomerFillTest, SalesmanAndRemarkFollowTheirSources)
     settings.salesmanSource = 1;
     settings.remarkSource = 1;
     draft.storeHeaderField(QStringLiteral("bz"), QStringLiteral("手写"));
-    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C2")), CustomerKey::ByCode, settings));
+    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C2")), settings));
     EXPECT_EQ(header("bz"), QStringLiteral("乙的备注"));
     customer(QStringLiteral("C3"), QStringLiteral("丙"), QStringLiteral("钱八"));
     draft.storeHeaderField(QStringLiteral("bz"), QStringLiteral("手写"));
-    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C3")), CustomerKey::ByCode, settings));
+    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C3")), settings));
     EXPECT_EQ(header("bz"), QStringLiteral("手写"));
     EXPECT_EQ(header("handman"), QStringLiteral("钱八"));
 }
@@ -358,7 +361,7 @@ TEST_P(CustomerFillTest, ExistingCustomerIsUpdatedOnlyWhenSwitchedOn)
 {
     quotation(QStringLiteral("C1"), QStringLiteral("P1"), 5);
     draft.storeHeaderField(QStringLiteral("clientcode"), QStringLiteral("c1 "));
-    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C1")), CustomerKey::ByCode, settings));
+    ASSERT_TRUE(FillCustomer(draft, *db, row(QStringLiteral("C1")), settings));
     draft.storeHeaderField(QStringLiteral("clientname"), QStringLiteral("甲公司（新）"));
     draft.storeHeaderField(QStringLiteral("address"), QStringLiteral("新地址"));
     draft.storeHeaderField(QStringLiteral("handman"), QStringLiteral("孙七"));

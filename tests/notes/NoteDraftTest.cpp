@@ -384,5 +384,54 @@ TEST_F(NoteDraftTest, CancelRestoresTheLineAsPosted)
     EXPECT_DOUBLE_EQ(field(kMoney), 6);
 }
 
+// Whatever takes lines away, the totals are those of the lines that remain.
+TEST_F(NoteDraftTest, RemovingLinesRecomputesTheTotals)
+{
+    start(Modes(0, 0, 1));
+    draft.storeHeaderField(QStringLiteral("fYHMoney"), 1.0);
+    const auto line = [&](const char* name, double money) {
+        store(QStringLiteral("itemname"), QString::fromUtf8(name));
+        store(kCountt, 1);
+        store(kPrice, money);
+        draft.postLineUnchecked();
+    };
+    line("十", 10);
+    ASSERT_FALSE(draft.appendLine().has_value());
+    line("五", 5);
+    ASSERT_FALSE(draft.appendLine().has_value());
+    store(kCountt, 2); // no name: dropped at save, with its amount
+    store(kPrice, 4);
+    draft.postLineUnchecked();
+    EXPECT_DOUBLE_EQ(head("Total"), 23);
+
+    ASSERT_FALSE(draft.prepareLinesForSave(QStringLiteral("A1")).has_value());
+    EXPECT_DOUBLE_EQ(head("Total"), 15);
+    ASSERT_FALSE(draft.moveTo(1).refusal);
+    ASSERT_TRUE(draft.deleteLine());
+    EXPECT_DOUBLE_EQ(head("Total"), 10);
+    EXPECT_DOUBLE_EQ(head("fYSMoney"), 9); // the header chain follows
+    EXPECT_DOUBLE_EQ(head("fWSMoney"), 9);
+    ASSERT_TRUE(draft.deleteLine());
+    EXPECT_EQ(draft.lineCount(), 0);
+    EXPECT_DOUBLE_EQ(head("Total"), 0);
+}
+
+// The line a new note starts with: moving onto it keeps it, and a new line
+// (the picker's) takes its place instead of posting it empty.
+TEST_F(NoteDraftTest, TheUntouchedStartingLineGivesWayButStays)
+{
+    NoteSettings s = Modes(0, 0, 1);
+    s.allowEmptyItemName = false;
+    start(s);
+    ASSERT_TRUE(draft.isUntouchedNewLine());
+    EXPECT_FALSE(draft.moveTo(0).refusal);
+    EXPECT_EQ(draft.lineCount(), 1);
+    EXPECT_EQ(draft.currentRow(), 0);
+    EXPECT_FALSE(draft.appendLine().has_value()); // not refused for the empty name
+    EXPECT_EQ(draft.lineCount(), 1);
+    store(QStringLiteral("itemname"), QStringLiteral("一"));
+    EXPECT_FALSE(draft.isUntouchedNewLine());
+}
+
 } // namespace
 } // namespace qm

@@ -99,6 +99,31 @@ TEST_P(NoteImportModesTest, RoundMoneyFollowsTheMoneyFormat)
     }
 }
 
+// Lines the import is given but does not keep (no product name) and a total
+// given in the header: what is stored is what the stored lines add up to. A
+// new product named on two lines becomes one product.
+TEST_P(NoteImportModesTest, StoredTotalsAreThoseOfTheStoredLines)
+{
+    Database& db = store->main();
+    Settings(db).set(1105, "Y");
+    const QJsonObject note{
+        {"clientname", "新客户"},
+        {"Total", 999},
+        {"lines", QJsonArray{QJsonObject{{"itemname", "新垫片"}, {"spec", "M10"}, {"countt", 2}, {"price", 3}},
+                             QJsonObject{{"countt", 5}, {"price", 7}},
+                             QJsonObject{{"itemname", "新垫片"}, {"countt", 1}, {"price", 3}}}}};
+    const NoteImportResult result = AddNoteFromJson(*services, note);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Xsfh_Content WHERE mainform = ?", {result.code}).toInt(), 2);
+    const double lines = db.scalar("SELECT SUM(money) FROM Xsfh_Content WHERE mainform = ?", {result.code}).toDouble();
+    EXPECT_DOUBLE_EQ(lines, 9);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Total FROM Xsfh WHERE code = ?", {result.code}).toDouble(), lines);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT fYSMoney FROM Xsfh WHERE code = ?", {result.code}).toDouble(), lines);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ItemCode WHERE name = '新垫片'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT itemcode) FROM Xsfh_Content WHERE mainform = ?", {result.code}).toInt(),
+              1);
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(NoteImportModesTest);

@@ -135,6 +135,58 @@ TEST_P(NoteSaverTest, CreditLimitAsksAndNoStops)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Xsfh"), 3);
 }
 
+// A refused save changes nothing in the editor: the unnamed lines are still
+// there for the operator, whichever check refused.
+TEST_P(NoteSaverTest, RefusedSavesKeepTheLines)
+{
+    store->main().exec("UPDATE BillInfo SET A_AutoCode = 0 WHERE A_ClassName = 'A'");
+    NoteDraft first = newNote();
+    first.storeHeaderField("code", "SH-1");
+    addLine(first, "螺丝", 1, 1);
+    ASSERT_TRUE(save(first).saved);
+
+    Settings(store->main()).set(1046, "Y");
+    store->main().exec("INSERT INTO Client (code, name, Credit, Flags) VALUES ('KH0001', '甲公司', 10, -1)");
+    NoteDraft draft = newNote();
+    addLine(draft, "螺丝", 1, 1);
+    addLine(draft, "", 2, 3); // no name yet
+    draft.postLine();
+    draft.storeHeaderField("code", "SH-1");
+    EXPECT_FALSE(save(draft).saved); // the number
+    EXPECT_EQ(draft.lineCount(), 2);
+    draft.storeHeaderField("code", "SH-2");
+    addLine(draft, "螺母", 20, 1); // 21 > 10 once the unnamed line is gone
+    draft.postLine();
+    EXPECT_FALSE(save(draft, {}, false).saved); // the credit limit
+    EXPECT_EQ(draft.lineCount(), 3);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("本单货款：21")) << asked[0].toStdString();
+}
+
+// The credit question is asked with no transaction open, so other seats can
+// save while the operator reads it; what changed meanwhile is checked again.
+TEST_P(NoteSaverTest, CreditQuestionHoldsNoLockAndSeesLaterDebt)
+{
+    Settings(store->main()).set(1046, "Y");
+    store->main().exec("INSERT INTO Client (code, name, Credit, Flags) VALUES ('KH0001', '甲公司', 100, -1)");
+    NoteDraft draft = newNote();
+    addLine(draft, "螺丝", 110, 1);
+    draft.postLine();
+    int depth = -1;
+    int questions = 0;
+    const NoteSaveOutcome out = NoteSaver(*services).save(draft, {}, "送货开单", [&](const Prompter::Message&) {
+        depth = store->main().transactionDepth();
+        // Another seat saves a note for the same customer meanwhile.
+        if (++questions == 1)
+            store->main().exec("INSERT INTO Xsfh (code, clientcode, clientname, fWSMoney, sk, zf) "
+                               "VALUES ('OTHER-1', 'KH0001', '甲公司', 50, 0, 0)");
+        return true;
+    });
+    EXPECT_TRUE(out.saved);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(questions, 2); // asked again about the higher debt
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(NoteSaverTest);
