@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         FillTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         customer(QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("王五"), QStringLiteral("月底对账"));
         customer(QStringLiteral("C2"), QStringLiteral("乙公司"), QStringLiteral("赵六"));
         customer(QStringLiteral("C9"), QStringLiteral("停用公司"), QStringLiteral("王五"), {}, false);
