@@ -193,7 +193,7 @@ class Clerk:
         self.xdotool("type", "--clearmodifiers", "--delay", "60", text)
 
     def click(self, x, y, double=False):
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("mousemove", str(x), str(y))  # XTest keeps the order: no need to wait
         self.xdotool("click", *(["--repeat", "2", "--delay", "80"] if double else []), "1")
 
     def menu(self, menu_key, item_key):
