@@ -30,13 +30,13 @@ def case(fn):
 
 # ---------------------------------------------------------------- the note window
 #
-# The note window opens maximized under the main window's 送货管理 → 送货开单.
+# The note window opens from the main window's 送货管理 → 送货开单.
 # 新增 (F2) puts the focus in the customer-code box; Enter walks the header
 # boxes and, past the last, goes to the product code of the first line.
 
 # Header boxes Enter walks through from the customer code to the lines:
 # name, contact, telephone, address, carrier, salesman, car number, driver,
-# courier bill, contract, remark, discount, received.
+# courier bill, contract, remark, discount, received, and past it the lines.
 ENTERS_FROM_CUSTOMER_TO_LINES = 14
 
 
