@@ -158,8 +158,7 @@ def note_customer_from_picker(c):
     c.wait_gone(picker)
     c.wait_active(window)
     c.screenshot("customer-chosen")
-    c.click(x, y)  # back into the customer code, to walk on to the lines
-    to_lines(c)
+    to_lines(c)  # the focus is back in the customer code
     type_line(c, "CP0004", 1)
     note = save(c, before)
     code = check_customer(c, note)
@@ -208,12 +207,12 @@ def note_line_deleted(c):
     check_lines(c, note, [("CP0001", 2), ("CP0003", 4)])
 
 
-# Layout of the note window (1530×760 on a 1920×1080 screen): the editor is the
+# Layout of the note window (1280×760 on a 1920×1080 screen): the editor is the
 # right part of the window; the customer code box is on the second row of the
 # header box, the line grid's first row below the header box. Positions are
 # fractions of the window's inside, so another window size keeps them.
-CUSTOMER_CODE_BOX = (0.564, 0.132)
-FIRST_LINE_CODE_CELL = (0.516, 0.507)
+CUSTOMER_CODE_BOX = (0.503, 0.133)
+FIRST_LINE_CODE_CELL = (0.448, 0.507)
 
 
 def at(c, window, fraction):
