@@ -148,7 +148,7 @@ bool NotePrinting::PrintByDefaultTemplate(QWidget* parent, const QString& classN
         return false;
     }
     m_showDialog = m_services.settings().isOn(1068);
-    return render(parent, engine, row->name, print);
+    return render(parent, engine, *row, print);
 }
 
 void NotePrinting::ChooseTemplateAndPrint(const QString& className, bool print, QWidget* owner)
@@ -172,18 +172,34 @@ bool NotePrinting::printWithTemplate(QWidget* parent, const NoteTemplateRow& row
         m_services.prompter().error(parent, error);
         return false;
     }
-    return render(parent, engine, row.name, print);
+    return render(parent, engine, row, print);
 }
 
-bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print)
+bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print)
 {
+    // Only a note template prints the prepared note and runs its event; a
+    // statement printed while the note window is open is not that note.
+    if (row.className != QLatin1String("A")) {
+        const QString subject = m_logSubject;
+        return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog,
+                      [this, subject] { writePrintLog(subject); });
+    }
     std::shared_ptr<Job> job = m_job;
     if (job && job->data)
         job->data->attachTo(engine);
-    return output(parent, engine, title, print, chosenPrinter(), m_showDialog, [this, job] {
+    return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog, [this, job] {
         if (job)
             printEvent(job);
     });
+}
+
+void NotePrinting::writePrintLog(const QString& subject)
+{
+    try {
+        m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！"));
+    } catch (const DbError& e) {
+        m_services.prompter().error(nullptr, e.message());
+    }
 }
 
 bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
@@ -237,13 +253,7 @@ void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool prev
         engine.setDataset(NotePrintData::readDataset(job.datasetName, m_services.db(), job.sql, job.params));
         const QString subject = job.logSubject;
         // List templates go to the default printer with the printer dialog.
-        output(parent, engine, row->name, !preview, QString(), true, [this, subject] {
-            try {
-                m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！"));
-            } catch (const DbError& e) {
-                m_services.prompter().error(nullptr, e.message());
-            }
-        });
+        output(parent, engine, row->name, !preview, QString(), true, [this, subject] { writePrintLog(subject); });
     } catch (const DbError& e) {
         m_services.prompter().error(parent, e.message());
     }

@@ -120,6 +120,10 @@ public:
     // save stores the design back into the row.
     void designTemplate(QWidget* parent, int templateId);
 
+    // The log subject of a statement (class "B") print, set by whoever
+    // prepared the statement: "[" + window title + "]".
+    void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
+
     // The printer dialog state a job uses: set from setting 1068 by every
     // default print and left alone by the chooser.
     bool showPrintDialog() const { return m_showDialog; }
@@ -133,7 +137,8 @@ Q_SIGNALS:
 
 private:
     struct Job;
-    bool render(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print);
+    bool render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print);
+    void writePrintLog(const QString& subject);
     // Sends or previews a job; `printedEvent` runs once a print reached the printer.
     bool output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
                 const QString& printer, bool showDialog, std::function<void()> printedEvent);
@@ -146,6 +151,7 @@ private:
     report::ReportVariables m_variables;
     NoteTemplateStore m_templates;
     std::shared_ptr<Job> m_job;
+    QString m_logSubject;
     bool m_showDialog = true;
     PrintTarget m_printTarget;
     std::function<bool(QPrinter&)> m_previewDialog;

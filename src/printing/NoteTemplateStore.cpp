@@ -40,7 +40,13 @@ bool NoteTemplateStore::exists() const
 
 Database& NoteTemplateStore::db()
 {
-    if (!m_db || !exists())
+    // Opening SQLite on a missing file would create it with the shipped rows:
+    // a deleted file must stay deleted until the next start writes it again.
+    if (!exists()) {
+        m_db.reset();
+        throw DbError(QStringLiteral("打印样式文件不存在：%1").arg(m_path));
+    }
+    if (!m_db)
         m_db = DataStore::openTemplateDatabase(m_path);
     return *m_db;
 }
@@ -132,13 +138,24 @@ void NoteTemplateStore::remove(int id)
     db().exec(QStringLiteral("DELETE FROM ReportInfo WHERE A_ID = ?"), {id});
 }
 
-bool NoteTemplateStore::deleteFile()
+bool NoteTemplateStore::deleteFile(QString* error)
 {
     m_db.reset();
+    QFile file(m_path);
+    if (!file.exists()) {
+        if (error)
+            *error = QStringLiteral("文件不存在：%1").arg(m_path);
+        return false;
+    }
+    if (!file.remove()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     // The write-ahead log files go with it, or SQLite would replay them into a fresh file.
     for (const char* suffix : {"-wal", "-shm"})
         QFile::remove(m_path + QLatin1String(suffix));
-    return QFile::remove(m_path);
+    return true;
 }
 
 std::optional<ListTemplateRow> ListTemplateStore::find(const QString& code)

@@ -25,7 +25,7 @@ struct NoteTemplateRow {
 // The note and statement templates in the company's template database, a
 // local file of its own. Printing, the chooser and its default update first
 // ask exists() and do nothing at all without the file, so nothing here
-// creates it. Rows come back in the order they were added (A_ID), so "the
+// creates it (a call without the file throws DbError). Rows come back in the order they were added (A_ID), so "the
 // first default" is the same row every time. Database errors throw DbError.
 class NoteTemplateStore {
 public:
@@ -55,8 +55,9 @@ public:
     void remove(int id);
 
     // Closes the connection and removes the file; the next start writes it
-    // again from the carried copy. False when the file could not be removed.
-    bool deleteFile();
+    // again from the carried copy, nothing here does. False with the reason
+    // when the file could not be removed (or was not there).
+    bool deleteFile(QString* error = nullptr);
 
     // The name a template file gets in the list: without folder and without
     // its last four characters (".rmf").

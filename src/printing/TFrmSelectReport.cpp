@@ -175,14 +175,23 @@ void TFrmSelectReport::reload(int keepId)
 
 void TFrmSelectReport::confirm()
 {
-    const std::optional<NoteTemplateRow> row = currentRow();
-    if (!row)
+    const std::optional<NoteTemplateRow> shown = currentRow();
+    if (!shown)
         return;
     TemplateAdjustments how;
     how.chooser = true;
     how.hidePrices = m_hidePrices->isChecked();
     how.hideMaker = m_hideMaker->isChecked();
     try {
+        // The list may be older than the template: designed, replaced or
+        // deleted since, or the file is gone. Print what is stored now.
+        std::optional<NoteTemplateRow> row;
+        if (m_printing.templates().exists())
+            row = m_printing.templates().row(shown->id);
+        if (!row) {
+            reload(-1);
+            return;
+        }
         m_printing.printWithTemplate(this, *row, how, m_print);
     } catch (const DbError& e) {
         m_printing.services().prompter().error(this, e.message());
@@ -246,8 +255,13 @@ bool TFrmSelectReport::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmSelectReport::deleteTemplateFile()
 {
-    m_printing.templates().deleteFile();
-    m_printing.services().prompter().inform(this, QStringLiteral("Successful Deleting Files!"));
+    QString error;
+    const bool deleted = m_printing.templates().deleteFile(&error);
+    reload(-1);
+    if (deleted)
+        m_printing.services().prompter().inform(this, QStringLiteral("Successful Deleting Files!"));
+    else
+        m_printing.services().prompter().error(this, QStringLiteral("打印样式文件删除失败：%1").arg(error));
 }
 
 void TFrmSelectReport::developerCommand()

@@ -36,8 +36,10 @@ void ApplyCompanyTitle(ReportTemplate& report, const QString& companyName, Title
     auto* title = report.findObjectAs<TextObject>(QStringLiteral("Memo1"));
     if (!title)
         return;
-    if (title->text.trimmed() != QStringLiteral("[DGBToBig5([公司名称])]"))
+    if (title->text.trimmed() != QStringLiteral("[DGBToBig5([公司名称])]")) {
         title->text = companyName;
+        title->plainText = true;
+    }
 
     // The limits were chosen in screen pixels of the designer at 96 dpi
     // (2 px from the edge, at least 150 × 24 px, nothing beyond 500 px);

@@ -75,6 +75,7 @@ QString propertyLabel(const QString& name)
         {QStringLiteral("borderStyle"), QStringLiteral("边框线型")},
         {QStringLiteral("fillColor"), QStringLiteral("填充颜色")},
         {QStringLiteral("displayFormat"), QStringLiteral("显示格式")},
+        {QStringLiteral("plainText"), QStringLiteral("按原文打印")},
         {QStringLiteral("source"), QStringLiteral("图片来源")},
         {QStringLiteral("field"), QStringLiteral("数据字段")},
         {QStringLiteral("file"), QStringLiteral("文件")},

@@ -102,7 +102,12 @@ CompiledObject CompileObject(const ReportObject& object, CompiledReport& report)
     };
     if (auto* text = dynamic_cast<const TextObject*>(&object)) {
         c.kind = ObjectKind::Text;
-        parseText(text->text);
+        if (text->plainText) {
+            c.constant = true;
+            c.constantText = text->text;
+        } else {
+            parseText(text->text);
+        }
     } else if (auto* picture = dynamic_cast<const PictureObject*>(&object)) {
         c.kind = ObjectKind::Picture;
         if (picture->source == PictureSource::Embedded) {

@@ -27,7 +27,8 @@ const PropertyTable& TextObject::table()
             .color("borderColor", &T::borderColor, Qt::black)
             .enumeration("borderStyle", &T::borderStyle, LineStyle::Solid)
             .color("fillColor", &T::fillColor, Qt::transparent)
-            .text("displayFormat", &T::displayFormat);
+            .text("displayFormat", &T::displayFormat)
+            .boolean("plainText", &T::plainText);
         return b.build();
     }();
     return t;

@@ -38,6 +38,9 @@ public:
     LineStyle borderStyle = LineStyle::Solid;
     QColor fillColor = Qt::transparent;
     QString displayFormat; // number mask ("#,##0.00") or date pattern ("yyyy-MM-dd")
+    // Printed as typed: brackets are characters, never expressions (a company
+    // name such as "深圳[华南]贸易" must not be evaluated).
+    bool plainText = false;
 };
 
 // A picture from a dataset blob field (`[DM1.Rmd_CpInfo."CPLogo"]`), a file, or embedded bytes.

@@ -5,6 +5,7 @@
 #include "report/ReportPreview.h"
 #include "report/ReportUnits.h"
 #include "security/PasswordHash.h"
+#include "store/DbError.h"
 #include "widgets/DataGrid.h"
 
 #include <QCheckBox>
@@ -163,6 +164,63 @@ TEST_P(NotePrintingTest, PrintEventLogsMarksAndHandsOverTheMessage)
     EXPECT_EQ(messages.last().contact, QStringLiteral("李四"));
     EXPECT_EQ(messages.last().code, QStringLiteral("XS-1"));
     EXPECT_EQ(messages.last().orderDate.date(), QDate(2026, 12, 1));
+}
+
+TEST_P(NotePrintingTest, AStatementPrintedBesideTheNoteIsNotTheNote)
+{
+    addTemplate(QStringLiteral("A"), QStringLiteral("标准模板二"), true);
+    addTemplate(QStringLiteral("B"), QStringLiteral("通用对账单格式一"), true);
+    setSetting(1189, QStringLiteral("Y"));
+    ASSERT_TRUE(printing->prepareNote(window.get(), request(QStringLiteral("XS-1")), [this](const QString& c) { marked << c; }));
+    printing->setStatementLogSubject(QStringLiteral("[送货统计]"));
+    ASSERT_TRUE(printing->PrintByDefaultTemplate(window.get(), QStringLiteral("B"), true));
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(logLines(QStringLiteral("[送货统计] 打印成功！")), 1);
+    EXPECT_EQ(logLines(QStringLiteral("[送货开单] 单号：XS-1 打印成功！")), 0);
+    EXPECT_FALSE(isPrinted(QStringLiteral("XS-1")));
+    EXPECT_TRUE(marked.isEmpty());
+
+    // The note template that follows is the note's, with its own number.
+    ASSERT_TRUE(printing->PrintByDefaultTemplate(window.get(), QStringLiteral("A"), true));
+    EXPECT_EQ(logLines(QStringLiteral("[送货开单] 单号：XS-1 打印成功！")), 1);
+    EXPECT_EQ(marked, QStringList{QStringLiteral("XS-1")});
+}
+
+TEST_P(NotePrintingTest, ChooserPrintsTheTemplateAsStoredNow)
+{
+    const int first = addTemplate(QStringLiteral("A"), QStringLiteral("标准模板一"), true);
+    addTemplate(QStringLiteral("A"), QStringLiteral("标准模板二"), false);
+    int shown = 0;
+    printing->setChooserShown([&](TFrmSelectReport& chooser) {
+        ++shown;
+        // Redesigned after the chooser opened: the new design prints.
+        templateDb->exec(QStringLiteral("UPDATE ReportInfo SET A_ReportContent = ? WHERE A_ID = ?"),
+                         {NoteTemplateJson(QStringLiteral("[DGBToBig5([公司名称])]")), first});
+        chooser.confirm();
+        ASSERT_EQ(printed, 1);
+        EXPECT_EQ(lastTemplate->findObjectAs<report::TextObject>(QStringLiteral("Memo1"))->text,
+                  QStringLiteral("[DGBToBig5([公司名称])]"));
+        // Deleted since: nothing prints and the list shows what is left.
+        templateDb->exec(QStringLiteral("DELETE FROM ReportInfo WHERE A_ID = ?"), {first});
+        chooser.confirm();
+        EXPECT_EQ(printed, 1);
+        ASSERT_EQ(chooser.rows().size(), 1);
+        EXPECT_EQ(chooser.currentRow()->name, QStringLiteral("标准模板二"));
+
+        // Ctrl+Alt+D says what happened; the file stays gone whatever is asked next.
+        templateDb.reset();
+        chooser.deleteTemplateFile();
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Successful Deleting Files!"));
+        EXPECT_TRUE(chooser.rows().isEmpty());
+        chooser.deleteTemplateFile();
+        EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("打印样式文件删除失败：")));
+        EXPECT_THROW(printing->templates().row(first), DbError);
+        EXPECT_FALSE(QFile::exists(store->templateDatabasePath()));
+        chooser.reject();
+    });
+    run(Command::ChoosePrint);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(QFile::exists(store->templateDatabasePath()));
 }
 
 TEST_P(NotePrintingTest, OnlyAPrintFromThePreviewCounts)

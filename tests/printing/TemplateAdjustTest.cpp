@@ -1,4 +1,5 @@
 #include "PrintingFixture.h"
+#include "../report/ReportTestSupport.h"
 
 #include "printing/TemplateAdjust.h"
 #include "report/ReportUnits.h"
@@ -63,7 +64,7 @@ TEST(TemplateAdjustTest, CompanyTitle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t = load(test::NoteTemplateJson(c.title, c.geometry, c.background));
+        auto t = load(qm::test::NoteTemplateJson(c.title, c.geometry, c.background));
         ApplyCompanyTitle(*t, QStringLiteral("杭州测试有限公司"), c.bounds);
         TextObject* title = text(*t, "Memo1");
         EXPECT_EQ(title->text, c.expectedText);
@@ -83,9 +84,25 @@ TEST(TemplateAdjustTest, CompanyTitle)
     ApplyCompanyTitle(bare, QStringLiteral("x"), TitleBounds::DefaultPrint);
 }
 
+TEST(TemplateAdjustTest, CompanyNamePrintsAsTypedEvenWithBrackets)
+{
+    for (const char* name : {"深圳[华南]贸易有限公司", "A[1+1]B", "[公司名称", "甲]乙["}) {
+        const QString company = QString::fromUtf8(name);
+        ReportEngine engine;
+        ASSERT_TRUE(engine.loadTemplate(qm::test::NoteTemplateJson()));
+        engine.variables().set(QStringLiteral("公司名称"), QStringLiteral("别的名字"));
+        ApplyCompanyTitle(*engine.reportTemplate(), company, TitleBounds::DefaultPrint);
+        PageCollector pages;
+        ASSERT_TRUE(engine.preparePages(pages));
+        ASSERT_FALSE(pages.pages.empty());
+        EXPECT_EQ(qm::report::test::Texts(pages.pages.front(), QStringLiteral("Memo1")), QStringList{company}) << name;
+        EXPECT_TRUE(engine.warnings().filter(QStringLiteral("Memo1")).isEmpty()) << name;
+    }
+}
+
 TEST(TemplateAdjustTest, FormatsOverlayAndHiddenFields)
 {
-    auto t = load(test::NoteTemplateJson());
+    auto t = load(qm::test::NoteTemplateJson());
     ApplyReportFormats(*t, {QStringLiteral("0.0"), QStringLiteral("0.000"), QStringLiteral("#,##0.00")});
     EXPECT_EQ(text(*t, "Qty")->displayFormat, QStringLiteral("0.0"));
     EXPECT_EQ(text(*t, "Price")->displayFormat, QStringLiteral("0.000"));
@@ -95,7 +112,7 @@ TEST(TemplateAdjustTest, FormatsOverlayAndHiddenFields)
     const QList<QPair<const char*, HAlign>> alignments = {
         {"0", HAlign::Center}, {"1", HAlign::Spread}, {"2", HAlign::Right}, {"", HAlign::Right}, {"中", HAlign::Right}};
     for (const auto& [setting, expected] : alignments) {
-        auto u = load(test::NoteTemplateJson());
+        auto u = load(qm::test::NoteTemplateJson());
         AlignOverlay(*u, QString::fromUtf8(setting));
         EXPECT_EQ(text(*u, "Overlay")->horizontalAlignment, expected) << setting;
     }
