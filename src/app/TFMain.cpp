@@ -194,7 +194,9 @@ void TFMain::createCommands()
         action->setIcon(commandIcon(style(), name));
         if (*spec.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        // Window context: Esc ("退出系统") and the other keys belong to the main
+        // window only; the windows it opens beside it handle their own keys.
+        action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
         m_commands.insert(name, action);
         addAction(action);
@@ -519,10 +521,18 @@ void TFMain::runCustom(const QString& name)
         if (!DesktopTools::startFirst(DesktopTools::screenCaptureTools()))
             prompter.error(this, QStringLiteral("缺少截图所需的库文件！"), QStringLiteral("错误"));
     } else if (name == QLatin1String("Act_Desktop")) {
-        DesktopTools::createShortcut(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                     Services::appTitle(), QCoreApplication::applicationFilePath(),
-                                     QCoreApplication::applicationDirPath());
-        prompter.inform(this, QStringLiteral("成功创建系统快捷方式到桌面！"), QStringLiteral("提示"));
+        // The shortcut names this firm's data folder: started from the
+        // desktop, the program would otherwise open the default folder.
+        QString error;
+        const QString file = DesktopTools::createShortcut(
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), Services::appTitle(),
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--data-dir"), QDir(m_services.store().folder().root()).absolutePath()},
+            QCoreApplication::applicationDirPath(), &error);
+        if (file.isEmpty())
+            prompter.error(this, error, QStringLiteral("错误"));
+        else
+            prompter.inform(this, QStringLiteral("成功创建系统快捷方式到桌面！"), QStringLiteral("提示"));
     } else if (name == QLatin1String("Act_Lock")) {
         lockScreen();
     } else if (const auto f = m_factories.constFind(name); f != m_factories.constEnd()) {

@@ -91,7 +91,11 @@ TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent, ListPrintCommand
     add("act_Design", QStringLiteral("设计"), QStyle::SP_FileDialogDetailedView, [this] { designTemplate(); });
     bar->addSeparator();
     add("act_Property", QStringLiteral("属性"), QStyle::SP_MessageBoxInformation, [this] { showProperties(); });
-    add("act_Close", QStringLiteral("返回(Esc)"), QStyle::SP_DialogCloseButton, [this] { close(); });
+    // Esc closes this window (through its close event), not the program.
+    QAction* closeAction =
+        add("act_Close", QStringLiteral("返回(Esc)"), QStyle::SP_DialogCloseButton, [this] { close(); });
+    closeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(closeAction);
     layout->addWidget(bar);
 
     m_model = new LazySqlModel(services.db(), this);
@@ -239,9 +243,6 @@ void TFrmSysEvent::keyPressEvent(QKeyEvent* event)
             m_model->fetchMore({});
         if (m_model->rowCount() > 0)
             m_grid->setCurrentRow(m_model->rowCount() - 1);
-        return;
-    case Qt::Key_Escape:
-        close();
         return;
     default:
         QWidget::keyPressEvent(event);

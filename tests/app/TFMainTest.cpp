@@ -1,11 +1,17 @@
 #include "app/TFMain.h"
+#include "app/AppWindows.h"
 #include "app/GroupBar.h"
 #include "security/LoginService.h"
 #include "security/MenuRights.h"
 #include "support/WindowTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -60,6 +66,40 @@ TEST_P(TFMainTest, ClosingAsksAndLogsOnlyOnYes)
     EXPECT_EQ(logLines("退出"), 1);
     EXPECT_EQ(store->main().scalar("SELECT A_ActLog FROM SysLog WHERE A_Act = '退出'").toString(),
               QStringLiteral("Quillmark v2017"));
+}
+
+TEST_P(TFMainTest, EscClosesTheWindowBesideTheMainWindowNotTheProgram)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.setCloseWithoutAsking(false);
+    main.show();
+    const struct {
+        const char* command;
+        const char* window;
+    } cases[] = {{"Act_SysLog", "FrmSysEvent"}, {"Act_User", "TFrmUser"}, {"Act_UserRight", "TFrmUserRight"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        prompter.clear();
+        main.command(c.command)->trigger();
+        QPointer<QWidget> window = main.findChild<QWidget*>(c.window);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(prompter.texts().contains(QStringLiteral("您确定要退出系统吗？")));
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
+    }
+    // In the main window itself Esc still asks.
+    prompter.clear();
+    prompter.answers = {Prompter::Answer::No};
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_Escape);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("您确定要退出系统吗？")});
 }
 
 TEST_P(TFMainTest, BeforeLoginClosingAsksNothing)
@@ -122,6 +162,36 @@ TEST_P(TFMainTest, RenamedCaptionsReachTheMenu)
     main.renameCommands({{"Act_Sales", "发货开单"}, {"Menu_SalesAction", "发货管理(&X)"}});
     EXPECT_EQ(main.findChild<QAction*>("Act_SalesItem")->text(), QStringLiteral("发货开单(&U)"));
     EXPECT_EQ(main.findChild<QAction*>("Menu_SalesAction")->text(), QStringLiteral("发货管理(&X)"));
+}
+
+TEST_P(TFMainTest, DesktopShortcutOpensThisFirmOrSaysItFailed)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    TFMain main(*services);
+    main.command("Act_Desktop")->trigger();
+    QFile shortcut(home.filePath("Desktop/Quillmark v2017.desktop"));
+    const bool written = shortcut.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(shortcut.readAll());
+    const QStringList first = prompter.texts();
+
+    // A desktop folder that cannot be written to: the message says so.
+    prompter.clear();
+    QDir(home.filePath("Desktop")).removeRecursively();
+    QFile(home.filePath("Desktop")).open(QIODevice::WriteOnly);
+    main.command("Act_Desktop")->trigger();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(first, QStringList{QStringLiteral("成功创建系统快捷方式到桌面！")});
+    const QString dataDir = QDir(store->folder().root()).absolutePath();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"--data-dir\" \"%1\"\n").arg(dataDir))) << text.toStdString();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("创建桌面快捷方式失败"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(prompter.shown.last().message.caption, QStringLiteral("错误"));
 }
 
 TEST_P(TFMainTest, ScreenCaptureWithoutToolSaysSo)
