@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -78,25 +79,74 @@ bool DesktopTools::openDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-QString DesktopTools::createShortcut(const QString& desktopFolder, const QString& title, const QString& program,
-                                     const QString& workingFolder)
+namespace {
+
+// A string value of a desktop entry: backslash and the blanks that would be
+// lost are escaped.
+QString entryString(QString value)
 {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    if (value.startsWith(QLatin1Char(' ')))
+        value.replace(0, 1, QStringLiteral("\\s"));
+    return value;
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString DesktopTools::desktopExec(const QString& program, const QStringList& arguments)
+{
+    QStringList words;
+    for (const QString& word : QStringList{program} + arguments) {
+        if (hasControlCharacter(word))
+            return {};
+        // Inside the quotes '"', '`', '$' and '\' take a backslash; '%'
+        // would start a field code and is doubled.
+        QString quoted;
+        for (QChar c : word) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            else if (c == QLatin1Char('%'))
+                quoted += QLatin1Char('%');
+            quoted += c;
+        }
+        words << QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    // The value is a string too: its backslashes are escaped once more.
+    return entryString(words.join(QLatin1Char(' ')));
+}
+
+QString DesktopTools::createShortcut(const QString& desktopFolder, const QString& title, const QString& program,
+                                     const QStringList& arguments, const QString& workingFolder, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    const QString exec = desktopExec(program, arguments);
+    if (exec.isEmpty() || hasControlCharacter(title) || hasControlCharacter(workingFolder))
+        return fail(QStringLiteral("创建桌面快捷方式失败：程序或数据文件夹的路径含有换行等控制字符。"));
     if (!QDir().mkpath(desktopFolder))
-        return {};
+        return fail(QStringLiteral("创建桌面快捷方式失败：无法创建桌面文件夹“%1”。")
+                        .arg(QDir::toNativeSeparators(desktopFolder)));
     const QString path = QDir(desktopFolder).filePath(title + QStringLiteral(".desktop"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    // Exec needs its own quoting: a path with blanks is quoted, and quotes
-    // and backslashes inside are escaped.
-    QString exec = program;
-    exec.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\"\nPath=%3\n"
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\n"
                                         "Icon=%4\nTerminal=false\nCategories=Office;\n")
-                             .arg(title, exec, workingFolder, program);
-    file.write(text.toUtf8());
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+                             .arg(entryString(title), exec, entryString(workingFolder), entryString(program));
+    // Written whole or not at all, so a full disk leaves no broken shortcut.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return fail(QStringLiteral("创建桌面快捷方式失败：无法写入文件“%1”（%2）。")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return path;
 }
 

@@ -31,10 +31,18 @@ public:
     // file does not exist.
     static bool openDocument(const QString& path);
 
-    // Writes "<title>.desktop" into `desktopFolder`, starting `program` in
-    // `workingFolder`. Returns the file written, or "" on failure.
+    // The Exec value of a desktop entry that starts `program` with
+    // `arguments`: every word quoted, with the entry's own escapes. Empty
+    // when a word holds a line break or another control character, which
+    // an Exec line cannot carry.
+    static QString desktopExec(const QString& program, const QStringList& arguments);
+
+    // Writes "<title>.desktop" into `desktopFolder`, starting `program` with
+    // `arguments` in `workingFolder`. Returns the file written, or "" with
+    // `error` set (in Chinese) when the file could not be written.
     static QString createShortcut(const QString& desktopFolder, const QString& title, const QString& program,
-                                  const QString& workingFolder);
+                                  const QStringList& arguments, const QString& workingFolder,
+                                  QString* error = nullptr);
 };
 
 } // namespace qm

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -134,14 +135,55 @@ TEST(TemplateDatabaseTest, FolderReplacedFileKept)
 TEST(DesktopToolsTest, ShortcutFile)
 {
     QTemporaryDir dir;
-    const QString file = DesktopTools::createShortcut(dir.path(), "Quillmark v2017", "/opt/my apps/quillmark", "/opt");
+    const QString file = DesktopTools::createShortcut(dir.path(), "Quillmark v2017", "/opt/my apps/quillmark",
+                                                      {"--data-dir", "/srv/firm"}, "/opt");
     ASSERT_FALSE(file.isEmpty());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains("Name=Quillmark v2017"));
-    EXPECT_TRUE(text.contains("Exec=\"/opt/my apps/quillmark\""));
+    EXPECT_TRUE(text.contains("Name=Quillmark v2017\n"));
+    EXPECT_TRUE(text.contains("Exec=\"/opt/my apps/quillmark\" \"--data-dir\" \"/srv/firm\"\n"));
     EXPECT_EQ(DesktopTools::firstInstalled({{"no-such-program-here", {}}}), nullptr);
+}
+
+TEST(DesktopToolsTest, ExecQuotesEveryWordWithTheEntrysEscapes)
+{
+    // Written out by hand: inside quotes " ` $ \ take a backslash, % is
+    // doubled, and the value's own string escape doubles every backslash.
+    const struct {
+        QString folder;
+        QString exec;
+    } cases[] = {
+        {"/home/li/my firm", R"("/q" "--data-dir" "/home/li/my firm")"},
+        {R"(/a"b)", R"("/q" "--data-dir" "/a\\"b")"},
+        {"/a$HOME`x`", R"("/q" "--data-dir" "/a\\$HOME\\`x\\`")"},
+        {R"(/a\b)", R"("/q" "--data-dir" "/a\\\\b")"},
+        {"/100%", R"("/q" "--data-dir" "/100%%")"},
+        {"/a'b;c&d", R"("/q" "--data-dir" "/a'b;c&d")"},
+        {"/新公司", R"("/q" "--data-dir" "/新公司")"},
+        {"/a\nb", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(DesktopTools::desktopExec("/q", {"--data-dir", c.folder}), c.exec);
+    }
+}
+
+TEST(DesktopToolsTest, ShortcutThatCannotBeWrittenSaysWhy)
+{
+    QTemporaryDir dir;
+    // A file where the desktop folder should be.
+    const QString blocked = dir.filePath("Desktop");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_EQ(DesktopTools::createShortcut(blocked, "Quillmark v2017", "/q", {}, "/", &error), QString());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("创建桌面快捷方式失败"))) << error.toStdString();
+
+    error.clear();
+    EXPECT_EQ(DesktopTools::createShortcut(dir.path(), "Quillmark v2017", "/q", {"--data-dir", "/a\nb"}, "/", &error),
+              QString());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Quillmark v2017.desktop")));
 }
 
 } // namespace
