@@ -7,6 +7,13 @@
 #include <QMenu>
 #include <QSettings>
 
+// Resources of a static library must be registered by hand: without this
+// the shipped default layouts are not there and "恢复默认表格视图" does nothing.
+static void registerGridDefaults()
+{
+    Q_INIT_RESOURCE(grid_defaults);
+}
+
 namespace qm {
 
 namespace {
@@ -22,6 +29,8 @@ QString keyPrefix(const DataGrid& grid)
 GridLayoutStore::GridLayoutStore(const QString& configIni, const QString& defaultsIni)
     : m_configIni(configIni), m_defaultsIni(defaultsIni)
 {
+    static const bool registered = (registerGridDefaults(), true);
+    Q_UNUSED(registered);
 }
 
 bool GridLayoutStore::RestoreGridLayout(DataGrid& grid, const QString& section, bool useDefaults) const
