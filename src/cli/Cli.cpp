@@ -225,15 +225,19 @@ int cmdNoteAdd(const Context& c)
     Services services(*store, prompter);
     services.settings().load(Settings(store->main()));
     services.words().load(store->main());
-    QSqlQuery op = store->main().query(QStringLiteral("SELECT A_Code, A_Name, A_LookSell, A_Flag FROM Employee "
-                                                      "WHERE A_Code = ?"),
-                                       {user});
-    if (!op.next())
-        throw CliError{QStringLiteral("没有该用户帐号！")};
-    services.operatorSession().code = op.value(0).toString();
-    services.operatorSession().name = op.value(1).toString();
-    services.operatorSession().lookSell = op.value(2).toInt() != 0;
-    services.operatorSession().superUser = op.value(3).toInt() != 0;
+    {
+        QSqlQuery op = store->main().query(
+            QStringLiteral("SELECT A_Code, A_Name, A_LookSell, A_Flag FROM Employee WHERE A_Code = ?"), {user});
+        if (!op.next())
+            throw CliError{QStringLiteral("没有该用户帐号！")};
+        services.operatorSession().code = op.value(0).toString();
+        services.operatorSession().name = op.value(1).toString();
+        services.operatorSession().lookSell = op.value(2).toInt() != 0;
+        services.operatorSession().superUser = op.value(3).toInt() != 0;
+        // A statement left on its row keeps an old snapshot of an SQLite
+        // file open, and the save's write transaction would then fail at
+        // once instead of waiting for the other writers.
+    }
 
     const NoteImportResult result = AddNoteFromJson(services, doc.object());
     if (!result.saved)

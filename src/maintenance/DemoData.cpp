@@ -366,13 +366,13 @@ private:
         return sql;
     }
 
-    static DbError errorOf(const QSqlQuery& q)
+    DbError errorOf(const QSqlQuery& q) const
     {
         const QSqlError e = q.lastError();
         QString text = e.databaseText();
         if (text.isEmpty())
             text = e.text();
-        return DbError(text.trimmed(), e.nativeErrorCode());
+        return DbError::fromEngine(text, e.nativeErrorCode(), m_db.location());
     }
 
     Database& m_db;

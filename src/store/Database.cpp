@@ -3,13 +3,20 @@
 #include "store/DbError.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
+
+// How long a writer waits for the others before it gives up.
+constexpr int kBusyWaitMs = 15000;
 
 QString nextConnectionName()
 {
@@ -17,12 +24,12 @@ QString nextConnectionName()
     return QStringLiteral("qm-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-DbError errorOf(const QSqlError& error)
+DbError errorOf(const QSqlError& error, const QString& location)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return DbError(text.trimmed(), error.nativeErrorCode());
+    return DbError::fromEngine(text, error.nativeErrorCode(), location);
 }
 
 } // namespace
@@ -53,9 +60,9 @@ std::unique_ptr<Database> Database::openSqlite(const QString& file)
     db.setDatabaseName(file);
     // Several seats (or the program and quillmark-cli) may write at once:
     // a writer waits for the other instead of failing at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
     if (!db.open())
-        throw errorOf(db.lastError());
+        throw errorOf(db.lastError(), file);
     result->execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
     result->execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
     return result;
@@ -76,7 +83,7 @@ std::unique_ptr<Database> Database::openPostgres(const ServerAddress& server)
         options << server.options;
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open())
-        throw errorOf(db.lastError());
+        throw errorOf(db.lastError(), location);
     result->execRaw(QStringLiteral("SET client_min_messages TO warning"));
     return result;
 }
@@ -99,15 +106,15 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& params)
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw errorOf(q.lastError());
+            throw errorOf(q.lastError(), m_location);
         return q;
     }
     if (!q.prepare(sql))
-        throw errorOf(q.lastError());
+        throw errorOf(q.lastError(), m_location);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, m_dialect.toDb(params.at(i)));
     if (!q.exec())
-        throw errorOf(q.lastError());
+        throw errorOf(q.lastError(), m_location);
     return q;
 }
 
@@ -141,16 +148,38 @@ void Database::execRaw(const QString& sql)
 {
     QSqlQuery q(handle());
     if (!q.exec(sql))
-        throw errorOf(q.lastError());
+        throw errorOf(q.lastError(), m_location);
 }
 
 void Database::begin()
 {
-    if (m_depth == 0)
-        execRaw(m_dialect.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    if (m_depth == 0 && m_dialect.isPostgres())
+        execRaw(QStringLiteral("BEGIN"));
+    else if (m_depth == 0)
+        beginImmediate();
     else
         execRaw(QStringLiteral("SAVEPOINT qm_sp%1").arg(m_depth));
     ++m_depth;
+}
+
+void Database::beginImmediate()
+{
+    // The busy timeout makes SQLite wait for another writer, but not when it
+    // finds this connection's view of the file outdated: then it answers
+    // "busy" at once. Waiting a little and starting over gives a fresh view;
+    // other writers' transactions are short.
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+            return;
+        } catch (const DbError& e) {
+            if (!e.isBusy() || waited.elapsed() > kBusyWaitMs)
+                throw;
+        }
+        QThread::msleep(std::min(10 + 10 * attempt, 200));
+    }
 }
 
 void Database::commit()

@@ -53,6 +53,7 @@ public:
 private:
     Database(const QString& name, Engine engine, const QString& location);
     void execRaw(const QString& sql);
+    void beginImmediate();
 
     QString m_name;
     Dialect m_dialect;

@@ -12,12 +12,23 @@ class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& nativeCode = {});
 
+    // An error the engine reported on the database at `location` (a file or
+    // a server): a message in Chinese that says what went wrong and where,
+    // with the engine's own text kept as its last line for whoever helps.
+    static DbError fromEngine(const QString& engineText, const QString& nativeCode, const QString& location);
+
+    // What the operator is shown.
     QString message() const { return m_message; }
+    // The engine's own text (the whole message for errors of the program's own).
+    QString engineText() const { return m_engineText; }
     QString nativeCode() const { return m_nativeCode; }
     bool isUniqueViolation() const;
+    // Another writer holds the database (SQLite's lock): worth trying again.
+    bool isBusy() const;
 
 private:
     QString m_message;
+    QString m_engineText;
     QString m_nativeCode;
 };
 
