@@ -2,6 +2,8 @@
 
 #include "core/NumberFormat.h"
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -207,12 +209,45 @@ void NoteDraft::RuleH2()
         storeHeader(QStringLiteral("fWSMoney"), m_header.number(receivable) - m_header.number(received));
 }
 
+NoteDraft::LineShare NoteDraft::shareOf(const NoteLine& line)
+{
+    return {FourPlaces(line.number(kMoney)), FourPlaces(line.number(QStringLiteral("cb"))),
+            FourPlaces(line.number(QStringLiteral("lr")))};
+}
+
 void NoteDraft::RecalcTotals()
 {
-    const NoteSums sums = SumLines(m_lines);
-    storeHeader(QStringLiteral("Total"), sums.money);
-    storeHeader(QStringLiteral("cbtotal"), sums.cost);
-    storeHeader(QStringLiteral("lrtotal"), sums.profit);
+    m_shares.clear();
+    m_shares.reserve(m_lines.size());
+    m_sum = {};
+    for (const NoteLine& line : m_lines) {
+        m_shares.push_back(shareOf(line));
+        m_sum.add(m_shares.back(), 1);
+    }
+    storeTotals();
+}
+
+void NoteDraft::recountShare(int row, const std::optional<LineShare>& now)
+{
+    // Each post changes the totals by what its line changed, so writing a
+    // note of thousands of lines does not re-add all of them every time.
+    const size_t i = static_cast<size_t>(row);
+    m_sum.add(m_shares[i], -1);
+    m_shares[i] = now.value_or(LineShare{});
+    m_sum.add(m_shares[i], 1);
+    if (!std::isfinite(static_cast<double>(m_sum.money)) || !std::isfinite(static_cast<double>(m_sum.cost))
+        || !std::isfinite(static_cast<double>(m_sum.profit))) {
+        RecalcTotals(); // an infinite amount cannot be taken out again by subtraction
+        return;
+    }
+    storeTotals();
+}
+
+void NoteDraft::storeTotals()
+{
+    storeHeader(QStringLiteral("Total"), FourPlaces(static_cast<double>(m_sum.money)));
+    storeHeader(QStringLiteral("cbtotal"), FourPlaces(static_cast<double>(m_sum.cost)));
+    storeHeader(QStringLiteral("lrtotal"), FourPlaces(static_cast<double>(m_sum.profit)));
 }
 
 // --- line commands ----------------------------------------------------------
@@ -225,7 +260,7 @@ void NoteDraft::finishPost()
     m_lineTouched = false;
     m_lineIsNew = false;
     m_lineBackup.reset();
-    RecalcTotals();
+    recountShare(m_current, shareOf(current()));
     repaint();
 }
 
@@ -258,6 +293,7 @@ void NoteDraft::cancelLine()
     if (m_lineIsNew) {
         m_lines.erase(m_lines.begin() + m_current);
         m_states.erase(m_states.begin() + m_current);
+        m_shares.erase(m_shares.begin() + m_current); // never posted: it counted nothing
         if (m_current >= lineCount())
             m_current = lineCount() - 1;
     } else if (m_lineBackup) {
@@ -313,6 +349,7 @@ std::optional<NoteRefusal> NoteDraft::newLine(bool append)
     const int row = append || m_current < 0 ? lineCount() : m_current;
     m_lines.insert(m_lines.begin() + row, line);
     m_states.insert(m_states.begin() + row, LineState::Inserted);
+    m_shares.insert(m_shares.begin() + row, LineShare{});
     m_current = row;
     m_lineInEdit = true;
     m_lineIsNew = true;
@@ -342,14 +379,15 @@ bool NoteDraft::deleteLine()
     }
     if (m_states[static_cast<size_t>(m_current)] != LineState::Inserted)
         m_deletedSids.append(current().sid());
+    recountShare(m_current, std::nullopt); // the totals are those of the lines that remain
     m_lines.erase(m_lines.begin() + m_current);
     m_states.erase(m_states.begin() + m_current);
+    m_shares.erase(m_shares.begin() + m_current);
     if (m_current >= lineCount())
         m_current = lineCount() - 1;
     m_lineInEdit = false;
     m_lineTouched = false;
     m_lineBackup.reset();
-    RecalcTotals(); // the totals are those of the lines that remain
     repaint();
     return true;
 }
@@ -360,6 +398,12 @@ void NoteDraft::loadLines(std::vector<NoteLine> lines)
 {
     m_lines = std::move(lines);
     m_states.assign(m_lines.size(), LineState::Stored);
+    m_shares.clear();
+    m_sum = {};
+    for (const NoteLine& line : m_lines) {
+        m_shares.push_back(shareOf(line));
+        m_sum.add(m_shares.back(), 1);
+    }
     m_deletedSids.clear();
     m_current = m_lines.empty() ? -1 : 0;
     m_lineInEdit = false;

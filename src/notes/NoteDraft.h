@@ -102,7 +102,8 @@ public:
     // The field-change rules, also called directly by the product fill.
     void RecalcLine();
     void ApplySpecWeight();
-    // T1: the header's totals from all lines of the note.
+    // T1: the header's totals from all lines of the note, added up anew.
+    // Posting or deleting a line changes them by that line alone.
     void RecalcTotals();
 
     // Replaces the lines with stored rows (each carries its sid); nothing pending.
@@ -147,12 +148,36 @@ private:
     std::optional<NoteRefusal> newLine(bool append);
     void finishPost();
 
+    // What one line adds to the totals, as it was last posted.
+    struct LineShare {
+        double money = 0;
+        double cost = 0;
+        double profit = 0;
+    };
+    struct RunningSum {
+        long double money = 0;
+        long double cost = 0;
+        long double profit = 0;
+        void add(const LineShare& s, int sign)
+        {
+            money += sign * static_cast<long double>(s.money);
+            cost += sign * static_cast<long double>(s.cost);
+            profit += sign * static_cast<long double>(s.profit);
+        }
+    };
+    static LineShare shareOf(const NoteLine& line);
+    // The line at `row` now adds `now` (nothing when it goes away).
+    void recountShare(int row, const std::optional<LineShare>& now);
+    void storeTotals();
+
     NoteSettings m_settings;
     NoteDraftObserver* m_observer = nullptr;
     bool m_editing = false;
     NoteHeader m_header;
     std::vector<NoteLine> m_lines;
     std::vector<LineState> m_states;
+    std::vector<LineShare> m_shares; // parallel to m_lines
+    RunningSum m_sum;
     QList<qint64> m_deletedSids;
     int m_current = -1;
     bool m_lineInEdit = false;
