@@ -45,7 +45,7 @@ const char* const kUsage =
     "  log [--last N]              系统日志（最近 N 条）\n"
     "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
-    "  print CODE --pdf FILE [--template NAME]  按默认（或指定名称的）送货单打印样式把单据输出为 PDF\n"
+    "  print CODE --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
@@ -319,6 +319,14 @@ int cmdPrint(const Context& c)
                 row = r;
                 break;
             }
+        // A template file not yet stored (an .rmf to try before importing it).
+        if (!row && QFileInfo(templateName).isFile()) {
+            QFile file(templateName);
+            if (!file.open(QIODevice::ReadOnly))
+                throw CliError{file.errorString()};
+            row = NoteTemplateRow{0, QStringLiteral("A"), NoteTemplateStore::nameFromFile(templateName), {}, false,
+                                  file.readAll()};
+        }
         if (!row)
             throw CliError{QStringLiteral("打印样式“%1”不存在").arg(templateName)};
     }

@@ -1,5 +1,7 @@
 #include "report/DesignerDocument.h"
 
+#include "report/TemplateLimits.h"
+
 #include "report/DesignerTexts.h"
 #include "report/ReportObjects.h"
 #include "report/TemplateJson.h"
@@ -12,6 +14,29 @@
 namespace qm::report {
 
 namespace {
+
+// The values the loader would refuse are refused here too, so the designer
+// cannot make a template that no longer opens.
+bool WithinLimits(const ReportElement& element, const QString& name, const QVariant& value)
+{
+    const double v = value.toDouble();
+    const PropertySpec* spec = element.properties().find(name);
+    if (spec && (spec->type == PropertyType::Length || spec->type == PropertyType::Number ||
+                 spec->type == PropertyType::Integer) &&
+        !(std::isfinite(v) && std::abs(v) <= TemplateLimits::kLength))
+        return false;
+    if (auto* band = dynamic_cast<const ReportBand*>(&element)) {
+        if (name == u"height" && (band->kind == BandKind::Overlay ? v < 0 : !(v > 0)))
+            return false;
+        if (name == u"fillToRows" && (v < 0 || v > TemplateLimits::kFillToRows))
+            return false;
+    }
+    if (name == u"fontSize" && !(v > 0 && v <= TemplateLimits::kFontSize))
+        return false;
+    if ((name == u"paperWidth" || name == u"paperHeight") && v < TemplateLimits::kMinPaper)
+        return false;
+    return true;
+}
 
 // Bands and pages only append; putting an object back where it was takes the
 // ones after that place out and appends them again.
@@ -469,6 +494,8 @@ bool DesignerDocument::setProperty(const QList<ReportElement*>& elements, const 
                 continue;
             if (spec->getRaw(*e) == canonical)
                 continue;
+            if (!WithinLimits(*e, name, canonical))
+                return false;
             changes.append({e, name, e->get(name), StoredForm(*spec, canonical)});
         }
     }

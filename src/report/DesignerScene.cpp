@@ -578,7 +578,8 @@ void DesignerScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         ReportPage* p = page();
         const double top = p ? DesignerDocument::bandTop(*p, dragBand_) : 0;
         const double step = snapToGrid_ && grid_ > 0 ? grid_ : 0.1;
-        bandHeight_ = std::max(0.0, std::round((event->scenePos().y() - top) / step) * step);
+        // A band of no height would never fill its page; one step is the least.
+        bandHeight_ = std::max(step, std::round((event->scenePos().y() - top) / step) * step);
         guideYs_ = {top + bandHeight_};
     } else if (drag_ == Drag::Move) {
         ReportObject* first = order_.value(0);

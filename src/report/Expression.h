@@ -10,6 +10,7 @@ namespace qm::report {
 struct ExpressionError {
     QString message;
     int position = -1; // character index in the parsed text; -1: no error
+    bool beyondLimit = false; // too long or nested too deep (TemplateLimits), not merely mistyped
 };
 
 // An expression of a template, parsed once and evaluated for every row:

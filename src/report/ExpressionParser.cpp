@@ -1,5 +1,7 @@
 #include "report/ExpressionParser.h"
 
+#include "report/TemplateLimits.h"
+
 #include <QList>
 
 namespace qm::report {
@@ -27,6 +29,7 @@ struct Token {
 struct ParseFailure {
     QString message;
     int position;
+    bool beyondLimit = false;
 };
 
 bool IsIdentStart(QChar c)
@@ -170,6 +173,23 @@ public:
     }
 
 private:
+    // Each nested level (parentheses, brackets, arguments, a chain of signs
+    // or NOTs) is a level of recursion here and in every later walk of the
+    // tree: a hostile template must not run the stack out.
+    class Nest {
+    public:
+        Nest(Parser& p, int position) : p_(p)
+        {
+            if (++p_.depth_ > TemplateLimits::kExpressionDepth)
+                throw ParseFailure{QStringLiteral("表达式嵌套超过 %1 层").arg(TemplateLimits::kExpressionDepth),
+                                   position, true};
+        }
+        ~Nest() { --p_.depth_; }
+
+    private:
+        Parser& p_;
+    };
+
     const Token& peek() const { return tokens_[pos_]; }
     const Token& next() { return tokens_[pos_++]; }
 
@@ -214,6 +234,7 @@ private:
 
     std::unique_ptr<ExprNode> parseOr()
     {
+        Nest nest(*this, peek().position);
         auto left = parseAnd();
         while (peek().isWord(u"OR")) {
             const int at = next().position;
@@ -235,6 +256,7 @@ private:
     std::unique_ptr<ExprNode> parseNot()
     {
         if (peek().isWord(u"NOT")) {
+            Nest nest(*this, peek().position);
             auto node = makeNode(ExprNode::Kind::Unary, next().position);
             node->unaryOp = UnaryOp::Not;
             node->children.push_back(parseNot());
@@ -299,12 +321,14 @@ private:
     std::unique_ptr<ExprNode> parseUnary()
     {
         if (peek().isSymbol(u"-")) {
+            Nest nest(*this, peek().position);
             auto node = makeNode(ExprNode::Kind::Unary, next().position);
             node->unaryOp = UnaryOp::Negate;
             node->children.push_back(parseUnary());
             return node;
         }
         if (peek().isSymbol(u"+")) {
+            Nest nest(*this, peek().position);
             ++pos_;
             return parseUnary();
         }
@@ -450,12 +474,18 @@ private:
 
     QList<Token> tokens_;
     int pos_ = 0;
+    int depth_ = -1; // the whole expression is level 0
 };
 
 } // namespace
 
 std::unique_ptr<ExprNode> ParseExpressionTree(const QString& text, ExpressionError* error)
 {
+    if (text.size() > TemplateLimits::kExpressionLength) {
+        if (error)
+            *error = {QStringLiteral("表达式超过 %1 个字符").arg(TemplateLimits::kExpressionLength), 0, true};
+        return nullptr;
+    }
     try {
         Parser parser(Tokenize(text));
         auto root = parser.parseAll();
@@ -464,7 +494,7 @@ std::unique_ptr<ExprNode> ParseExpressionTree(const QString& text, ExpressionErr
         return root;
     } catch (const ParseFailure& failure) {
         if (error)
-            *error = {failure.message, failure.position};
+            *error = {failure.message, failure.position, failure.beyondLimit};
         return nullptr;
     }
 }

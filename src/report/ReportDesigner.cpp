@@ -1,5 +1,7 @@
 #include "report/ReportDesigner.h"
 
+#include "report/TemplateLimits.h"
+
 #include "report/DesignerDocument.h"
 #include "report/DesignerObjectTree.h"
 #include "report/DesignerPropertyPanel.h"
@@ -525,6 +527,11 @@ void ReportDesigner::autosave()
 
 bool ReportDesigner::save()
 {
+    // What the loader would refuse is not stored: every seat would meet it.
+    if (const std::optional<QString> refusal = CheckTemplateLimits(doc_->report())) {
+        Tell(prompter_, this, QStringLiteral("打印样式无法保存：%1").arg(*refusal), Prompter::Icon::Error);
+        return false;
+    }
     if (!onSave_ || !onSave_(doc_->report(), false))
         return false;
     doc_->markSaved();

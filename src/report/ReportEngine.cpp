@@ -1,5 +1,7 @@
 #include "report/ReportEngine.h"
 
+#include "report/TemplateLimits.h"
+
 #include "report/ChineseConverter.h"
 #include "report/PageRenderers.h"
 #include "report/ReportFill.h"
@@ -126,20 +128,32 @@ bool ReportEngine::appendPages(PageSink& sink)
         // The copies differ only in their name, so one pass counts for all.
         FillRequest count;
         count.copyName = copies.front();
-        total = RunFill(*compiled, env, count).pages;
+        const FillResult counted = RunFill(*compiled, env, count);
         ++passes_;
+        if (counted.tooManyPages) {
+            warnings_.append(TooManyPagesMessage());
+            return false;
+        }
+        total = counted.pages;
     }
+    int made = 0;
     for (int i = 0; i < copies.size(); ++i) {
         FillRequest request;
         request.copyIndex = i;
         request.copyName = copies[i];
         request.totalPages = total;
         request.sink = &sink;
+        request.pageLimit = TemplateLimits::kJobPages - made;
         const FillResult result = RunFill(*compiled, env, request);
         ++passes_;
+        made += result.pages;
         for (const QString& w : result.warnings)
             if (!warnings_.contains(w))
                 warnings_.append(w);
+        if (result.tooManyPages) {
+            warnings_.append(TooManyPagesMessage());
+            return false;
+        }
         if (result.stopped) {
             const QString why = sink.errorText();
             if (!why.isEmpty())

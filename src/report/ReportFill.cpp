@@ -368,6 +368,8 @@ private:
         }
         firstOfTemplatePage_ = true;
         startPage();
+        if (stopped_)
+            return;
         for (FillSection& section : cp.sections) {
             if (stopped_)
                 return;
@@ -383,6 +385,11 @@ private:
 
     void startPage()
     {
+        if (pageNo_ >= request_.pageLimit) {
+            stopped_ = true;
+            result_.tooManyPages = true;
+            return;
+        }
         ++pageNo_;
         ctx_.page = pageNo_;
         const ReportPage& page = *cp_->page;

@@ -96,10 +96,12 @@ struct FillRequest {
     QString copyName;
     int totalPages = 0; // for [_RM_TotalPages]; 0 when unknown
     PageSink* sink = nullptr;
+    int pageLimit = 100000; // a runaway template stops here (TemplateLimits::kJobPages)
 };
 struct FillResult {
     int pages = 0;
-    bool stopped = false; // the sink refused a page
+    bool stopped = false; // the sink refused a page, or the page limit was reached
+    bool tooManyPages = false;
     QStringList warnings;
 };
 FillResult RunFill(CompiledReport& compiled, const FillEnvironment& environment, const FillRequest& request);

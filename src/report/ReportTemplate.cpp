@@ -1,6 +1,7 @@
 #include "report/ReportTemplate.h"
 
 #include "report/TemplateJson.h"
+#include "report/TemplateLimits.h"
 
 #include <QSet>
 
@@ -138,12 +139,20 @@ bool ReportTemplate::save(QIODevice& device) const
 
 std::unique_ptr<ReportTemplate> ReportTemplate::load(const QByteArray& data, QString* error)
 {
-    return TemplateJson::read(data, error);
+    std::unique_ptr<ReportTemplate> report = TemplateJson::read(data, error);
+    if (!report)
+        return nullptr;
+    if (const std::optional<QString> refusal = CheckTemplateLimits(*report)) {
+        if (error)
+            *error = *refusal;
+        return nullptr;
+    }
+    return report;
 }
 
 std::unique_ptr<ReportTemplate> ReportTemplate::load(QIODevice& device, QString* error)
 {
-    return TemplateJson::read(device.readAll(), error);
+    return load(device.readAll(), error);
 }
 
 } // namespace qm::report

@@ -59,7 +59,7 @@ TextTemplate TextTemplate::parse(const QString& text, ExpressionError* error)
         if (!expression.isValid()) {
             result.valid_ = false;
             if (error)
-                *error = {inner.message, i + 1 + inner.position};
+                *error = {inner.message, i + 1 + inner.position, inner.beyondLimit};
             return result;
         }
         result.segments_.append({QString(), expression, i});

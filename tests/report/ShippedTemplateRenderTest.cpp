@@ -6,12 +6,19 @@
 #include "store/ShippedRows.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
 
 using namespace qm;
 using namespace qm::report;
@@ -360,3 +367,146 @@ TEST(ShippedTemplates, LayoutStaysInsideThePaperWithoutOverlaps)
 }
 
 } // namespace
+
+namespace {
+
+// One random change to a template's JSON: the damage a bad file, a careless
+// hand edit or a hostile author could do.
+class TemplateMutator {
+public:
+    explicit TemplateMutator(quint32 seed) : random_(seed) {}
+
+    QByteArray mutate(const QByteArray& json)
+    {
+        switch (pick(5)) {
+        case 0: // cut anywhere
+            return json.left(pick(int(json.size())));
+        case 1: { // a key written twice, the second with another value
+            const int at = json.indexOf('{', pick(int(json.size())));
+            if (at < 0)
+                return json;
+            QByteArray copy = json;
+            return copy.insert(at + 1, "\"" + randomKey() + "\": " + extremeNumber() + ", ");
+        }
+        default:
+            break;
+        }
+        QJsonDocument doc = QJsonDocument::fromJson(json);
+        QJsonValue root = doc.object();
+        const int kind = pick(3);
+        root = walk(root, kind);
+        return QJsonDocument(root.toObject()).toJson(QJsonDocument::Compact);
+    }
+
+private:
+    int pick(int n) { return n <= 0 ? 0 : int(random_() % quint32(n)); }
+
+    QByteArray randomKey()
+    {
+        static const char* keys[] = {"height", "fillToRows", "paperWidth", "paperHeight", "fontSize", "left",
+                                     "width", "marginTop", "marginBottom", "rotation", "borderWidth", "top"};
+        return keys[pick(int(std::size(keys)))];
+    }
+    QByteArray extremeNumber()
+    {
+        static const char* numbers[] = {"0", "-1", "1e308", "-1e308", "2147483647", "-2147483648", "1e-300",
+                                        "999", "1000", "100000", "0.0001"};
+        return numbers[pick(int(std::size(numbers)))];
+    }
+    QString deepText()
+    {
+        switch (pick(4)) {
+        case 0: return QStringLiteral("[") + QStringLiteral("(").repeated(10000) + u'1' + QStringLiteral(")").repeated(10000) + u']';
+        case 1: return QStringLiteral("[") + QStringLiteral("1+").repeated(60000) + QStringLiteral("1]");
+        case 2: return QStringLiteral("[").repeated(5000) + QStringLiteral("1") + QStringLiteral("]").repeated(5000);
+        default: return QStringLiteral("[IIF(") + QStringLiteral("NOT ").repeated(3000) + QStringLiteral("1, 'a', 'b')]");
+        }
+    }
+
+    // Walks down to one random element and changes it: 0 deletes a key, 1 sets
+    // an extreme number, 2 puts deep nesting into a text.
+    QJsonValue walk(const QJsonValue& value, int kind)
+    {
+        if (value.isArray()) {
+            QJsonArray array = value.toArray();
+            if (array.isEmpty())
+                return array;
+            const int i = pick(int(array.size()));
+            if (pick(6) == 0) { // duplicate an element (an object, a band, a page)
+                array.insert(i, array.at(i));
+                return array;
+            }
+            array[i] = walk(array.at(i), kind);
+            return array;
+        }
+        if (!value.isObject())
+            return value;
+        QJsonObject object = value.toObject();
+        const QStringList keys = object.keys();
+        if (keys.isEmpty())
+            return object;
+        const QString key = keys.at(pick(int(keys.size())));
+        const QJsonValue child = object.value(key);
+        if ((child.isArray() || child.isObject()) && pick(4) != 0) {
+            object.insert(key, walk(child, kind));
+            return object;
+        }
+        switch (kind) {
+        case 0: object.remove(key); break;
+        case 1: object.insert(QString::fromLatin1(randomKey()), QString::fromLatin1(extremeNumber()).toDouble()); break;
+        default: object.insert(child.isString() ? key : QStringLiteral("text"), deepText()); break;
+        }
+        return object;
+    }
+
+    std::mt19937 random_;
+};
+
+} // namespace
+
+// Damaged copies of every shipped template go through load, fill and PDF:
+// each is refused with a message or prints; none crashes or runs on. The run
+// is bounded in time, and its seed is printed so a failure can be repeated.
+TEST(ShippedTemplates, MutatedCopiesAreRefusedOrPrintedNeverCrashOrHang)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<Shipped> all = AllShipped();
+    QList<QByteArray> sources;
+    for (const Shipped& s : all)
+        sources.append(readShippedFile(s.resource));
+    const quint32 seed = qEnvironmentVariableIsSet("QM_MUTATION_SEED")
+        ? quint32(qEnvironmentVariableIntValue("QM_MUTATION_SEED"))
+        : quint32(QDateTime::currentMSecsSinceEpoch());
+    SCOPED_TRACE("QM_MUTATION_SEED=" + std::to_string(seed));
+    std::cerr << "template mutations: QM_MUTATION_SEED=" << seed << std::endl; // to repeat a crash
+    TemplateMutator mutator(seed);
+    QElapsedTimer clock;
+    clock.start();
+    int refused = 0;
+    int printed = 0;
+    for (int round = 0; clock.elapsed() < 4000 || round < int(sources.size()); ++round) {
+        const int which = round % int(sources.size());
+        QByteArray data = sources.at(which);
+        for (int changes = 1 + round % 3; changes > 0; --changes)
+            data = mutator.mutate(data);
+        QString error;
+        std::unique_ptr<ReportTemplate> report = ReportTemplate::load(data, &error);
+        if (!report) {
+            EXPECT_FALSE(error.isEmpty()) << all.at(which).label.toStdString();
+            ++refused;
+            continue;
+        }
+        ReportEngine engine;
+        AddFixture(engine);
+        engine.setTemplate(std::move(report));
+        if (!engine.exportPdf(dir.filePath(QStringLiteral("m.pdf")), &error)) {
+            EXPECT_FALSE(error.isEmpty()) << all.at(which).label.toStdString();
+        }
+        ++printed;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(printed, 0);
+    RecordProperty("refused", refused);
+    RecordProperty("printed", printed);
+}
