@@ -22,6 +22,40 @@
 
 namespace qm {
 
+std::unique_ptr<DataStore> OpenOrOfferToCreate(const DataFolder& folder, Prompter& prompter,
+                                               const std::function<void()>& beforeAsking, bool* declined)
+{
+    if (declined)
+        *declined = false;
+    const auto failed = [&](const DbError& e) {
+        if (beforeAsking)
+            beforeAsking();
+        prompter.error(nullptr, QStringLiteral("连接数据库失败，原因：\r") + e.message(), QStringLiteral("错误"));
+        return nullptr;
+    };
+    try {
+        return DataStore::open(folder);
+    } catch (const NoDatabaseError& e) {
+        if (beforeAsking)
+            beforeAsking();
+        // A first start (or a folder given by mistake): nothing is created
+        // unless the operator says so, since a wrong path would otherwise
+        // become a second, empty set of books.
+        if (!prompter.confirm(nullptr, e.message() + QStringLiteral("\n是否在此新建数据库？"))) {
+            if (declined)
+                *declined = true;
+            return nullptr;
+        }
+    } catch (const DbError& e) {
+        return failed(e);
+    }
+    try {
+        return DataStore::create(folder);
+    } catch (const DbError& e) {
+        return failed(e);
+    }
+}
+
 bool Startup::checkForUpdate(DataStore& store, TFrmAbout& splash)
 {
     QMap<int, QString> values;
@@ -67,14 +101,12 @@ int Startup::run()
     splash->setStatus(QStringLiteral("正在尝试连接数据库....."));
     PauseToNextHalfSecond();
 
-    std::unique_ptr<DataStore> store;
-    try {
-        store = DataStore::open(DataFolder::resolve(parser.value(dataDir)));
-    } catch (const DbError& e) {
-        splash.reset();
-        m_prompter.error(nullptr, QStringLiteral("连接数据库失败，原因：\r") + e.message(), QStringLiteral("错误"));
-        return 1;
-    }
+    bool declined = false;
+    std::unique_ptr<DataStore> store =
+        OpenOrOfferToCreate(DataFolder::resolve(parser.value(dataDir)), m_prompter, [&splash] { splash->hide(); },
+                            &declined);
+    if (!store)
+        return declined ? 0 : 1;
     splash->setStatus(QStringLiteral("连接数据库成功，正在登陆....."));
     PauseToNextHalfSecond();
 

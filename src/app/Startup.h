@@ -1,10 +1,23 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace qm {
 
+class DataFolder;
 class DataStore;
 class Prompter;
 class TFrmAbout;
+
+// Opens the data folder's databases. When the folder or its database is not
+// there, asks through `prompter` whether to create one there: on No nothing
+// is created and `declined` is set. Any failure is shown as the connection
+// error. Null unless a store is open. `beforeAsking` runs before any message
+// (the splash steps aside).
+std::unique_ptr<DataStore> OpenOrOfferToCreate(const DataFolder& folder, Prompter& prompter,
+                                               const std::function<void()>& beforeAsking = {},
+                                               bool* declined = nullptr);
 
 // The way from process start to a logged-in main window: the splash and its
 // status texts, the database, the optional version check, the main window,

@@ -107,8 +107,8 @@ int cmdInit(const Context& c)
     if (notes && *notes < 0)
         throw CliError{QStringLiteral("送货单数量不能为负数")};
 
-    auto store = c.openStore();
-    store->sendLog();
+    // The only command that creates a data folder or a database.
+    auto store = DataStore::create(DataFolder::resolve(c.dataDir));
     DataStore::openTemplateDatabase(store->referenceDatabasePath());
     if (demo || notes) {
         if (!DemoData::isEmpty(store->main()))
@@ -415,6 +415,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
         return dispatch(c);
     } catch (const CliError& e) {
         err << e.message << Qt::endl;
+    } catch (const NoDatabaseError& e) {
+        err << e.message() << QStringLiteral("新的数据文件夹请用 quillmark-cli init 建立。") << Qt::endl;
     } catch (const DbError& e) {
         err << e.message() << Qt::endl;
     } catch (const ConversionError& e) {

@@ -32,6 +32,11 @@ QString DataFolder::file(const QString& name) const
     return m_root + QLatin1Char('/') + name;
 }
 
+bool DataFolder::exists() const
+{
+    return QFileInfo(m_root).isDir();
+}
+
 bool DataFolder::ensureExists() const
 {
     QDir dir;

@@ -27,6 +27,7 @@ public:
     // Holds the per-company template database and Report.db; ends with '/'.
     QString configFolder() const { return file(QStringLiteral("Config")) + QLatin1Char('/'); }
 
+    bool exists() const;
     // Creates the folder and its Config subfolder; false when that fails.
     bool ensureExists() const;
 

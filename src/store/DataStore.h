@@ -2,6 +2,7 @@
 
 #include "store/ConnectionSettings.h"
 #include "store/DataFolder.h"
+#include "store/DbError.h"
 
 #include <QString>
 #include <memory>
@@ -10,14 +11,27 @@ namespace qm {
 
 class Database;
 
-// The program's databases for one data folder: the main database (created
-// with its shipped rows on first open), the send log, the per-company
-// template database and the reference database Report.db.
+// The data folder or its database is not there yet (nothing was created):
+// the first start may offer to create them, every command refuses.
+class NoDatabaseError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The program's databases for one data folder: the main database, the send
+// log, the per-company template database and the reference database Report.db.
 class DataStore {
 public:
-    // Opens (and if need be creates) the main database and reads the company
-    // name. Throws DbError with the engine's text when it cannot.
+    // Opens the main database of an existing installation and reads the
+    // company name. A missing folder or database, or one without tables,
+    // throws NoDatabaseError naming it and creates nothing; a zero-byte,
+    // damaged or foreign file throws DbError. Nothing is written to a
+    // database that is up to date, so a read-only folder opens for reading.
     static std::unique_ptr<DataStore> open(const DataFolder& folder);
+    // Creates the folder, the main database with its shipped rows and the
+    // send log; an existing installation is opened as it is. Only setting up
+    // a new installation does this (init, the first start's offer).
+    static std::unique_ptr<DataStore> create(const DataFolder& folder);
     ~DataStore();
 
     const DataFolder& folder() const { return m_folder; }
@@ -26,7 +40,8 @@ public:
 
     Database& main() { return *m_main; }
     // The send log: SendDB.db beside the main file, or the main PostgreSQL
-    // database itself. Opened on first use.
+    // database itself. Opened on first use; a data folder whose log was
+    // never used gets its SendDB.db then.
     Database& sendLog();
 
     // The company name read at start-up: it names the template database.
@@ -42,6 +57,7 @@ public:
 
 private:
     DataStore(const DataFolder& folder, const ConnectionSettings& settings);
+    static std::unique_ptr<DataStore> openStore(const DataFolder& folder, bool create);
 
     DataFolder m_folder;
     ConnectionSettings m_settings;

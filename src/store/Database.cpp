@@ -3,13 +3,18 @@
 #include "store/DbError.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace qm {
 
@@ -30,6 +35,21 @@ DbError errorOf(const QSqlError& error, const QString& location)
     if (text.isEmpty())
         text = error.text();
     return DbError::fromEngine(text, error.nativeErrorCode(), location);
+}
+
+// access() rather than the mode bits: it also knows a read-only mount, and
+// that the owner of a file may write it whatever its group and others may.
+bool canWrite(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// A file nobody may change here: in a read-only folder SQLite can create
+// neither a journal nor the WAL files, so a writer cannot exist either.
+bool readOnlyPlace(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.exists() && !(canWrite(file) && canWrite(info.absolutePath()));
 }
 
 } // namespace
@@ -57,12 +77,31 @@ std::unique_ptr<Database> Database::openSqlite(const QString& file)
     const QString name = nextConnectionName();
     std::unique_ptr<Database> result(new Database(name, Engine::SQLite, file));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(file);
     // Several seats (or the program and quillmark-cli) may write at once:
     // a writer waits for the other instead of failing at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
+    result->m_readOnly = readOnlyPlace(file);
+    if (!result->m_readOnly) {
+        db.setDatabaseName(file);
+    } else if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        // Changes still wait in the WAL file: read them through it.
+        db.setDatabaseName(file);
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    } else {
+        // A WAL database needs its -shm file even to be read; where it
+        // cannot be created, "immutable" reads the file as it stands.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?immutable=1"));
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    }
+    db.setConnectOptions(options);
     if (!db.open())
         throw errorOf(db.lastError(), file);
+    if (result->m_readOnly) {
+        // Reading touches the file: a foreign or damaged one says so here.
+        result->execRaw(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        return result;
+    }
     result->execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
     result->execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
     return result;

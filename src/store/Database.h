@@ -31,6 +31,10 @@ public:
     QString connectionName() const { return m_name; }
     // The SQLite file, or a description of the server; for messages.
     QString location() const { return m_location; }
+    // An SQLite file in a place this process may not write (a read-only
+    // folder or file): opened for reading only, and no WAL files made.
+    // Writing fails with the engine's "read-only" error naming the file.
+    bool readOnly() const { return m_readOnly; }
 
     // Runs a statement with '?' placeholders; the returned query is positioned
     // before the first row.
@@ -59,6 +63,7 @@ private:
     Dialect m_dialect;
     QString m_location;
     int m_depth = 0;
+    bool m_readOnly = false;
 };
 
 // Commits when asked, rolls back when it goes out of scope without a commit

@@ -100,15 +100,15 @@ void createVersion1(Database& db, SchemaManager::Kind kind, const QDate& today)
     }
 }
 
-bool isEmpty(Database& db)
+} // namespace
+
+bool SchemaManager::isEmpty(Database& db)
 {
     if (db.dialect().isPostgres())
         return !db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"))
                     .isValid();
     return !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'")).isValid();
 }
-
-} // namespace
 
 int SchemaManager::latestVersion(Kind kind)
 {
@@ -124,6 +124,10 @@ int SchemaManager::version(Database& db)
 
 void SchemaManager::ensure(Database& db, Kind kind, const QDate& today)
 {
+    // A database that is up to date needs no write transaction, so one in a
+    // read-only folder opens for reading.
+    if (version(db) == latestVersion(kind))
+        return;
     Transaction tx(db);
     int current = version(db);
     if (current == 0) {

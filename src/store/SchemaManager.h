@@ -16,6 +16,8 @@ public:
     static int latestVersion(Kind kind);
     // 0 for an empty database.
     static int version(Database& db);
+    // True when the database holds no table at all (nothing created yet).
+    static bool isEmpty(Database& db);
     // Creates or upgrades; throws DbError when the database belongs to some
     // other program or is newer than this one.
     static void ensure(Database& db, Kind kind, const QDate& today = QDate::currentDate());
