@@ -20,10 +20,12 @@ namespace {
 
 QPageLayout LayoutFor(const PreparedPage& page)
 {
-    const QSizeF paper = page.size.width() > page.size.height() ? page.size.transposed() : page.size;
-    const QPageSize size(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The sheet exactly as the printer feeds it, never turned: a continuous
+    // form 241 wide and 139.7 long is a page 241 × 139.7, upright. Turning it
+    // into a narrower page plus landscape makes a tractor printer feed 241 mm
+    // per form and print the image on its side.
+    const QPageSize size(page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 // Radical code points (U+2E80–U+2FDF) mapped to the unified ideograph drawn

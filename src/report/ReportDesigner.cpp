@@ -1,5 +1,7 @@
 #include "report/ReportDesigner.h"
 
+#include "report/PaperSizes.h"
+
 #include "report/TemplateLimits.h"
 
 #include "report/DesignerDocument.h"
@@ -37,6 +39,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -476,6 +480,15 @@ void ReportDesigner::buildMenusAndToolbars()
     gridSize->setValue(scene_->gridSize());
     connect(gridSize, &QDoubleSpinBox::valueChanged, scene_, &DesignerScene::setGridSize);
     main->addWidget(gridSize);
+    main->addWidget(new QLabel(QStringLiteral(" 纸张 ")));
+    paperBox_ = new QComboBox;
+    paperBox_->setObjectName(QStringLiteral("DesignerPaperSize"));
+    for (const PaperSize& size : StandardPaperSizes())
+        paperBox_->addItem(size.name);
+    paperBox_->addItem(QStringLiteral("自定义"));
+    connect(paperBox_, &QComboBox::activated, this, &ReportDesigner::applyPaperSize);
+    main->addWidget(paperBox_);
+    syncPaperSize();
     add(main, {S, QStringLiteral("actShowBackground"), QStringLiteral("actLoadBackground")});
 
     addToolBarBreak();
@@ -744,8 +757,34 @@ void ReportDesigner::updateTitle()
     setWindowModified(doc_->isModified());
 }
 
+void ReportDesigner::syncPaperSize()
+{
+    const ReportPage* page = scene_->page();
+    if (!paperBox_ || !page)
+        return;
+    const QSignalBlocker quiet(paperBox_);
+    const int found = FindPaperSize(page->paperWidth, page->paperHeight);
+    paperBox_->setCurrentIndex(found >= 0 ? found : paperBox_->count() - 1);
+}
+
+void ReportDesigner::applyPaperSize(int index)
+{
+    ReportPage* page = scene_->page();
+    const QList<PaperSize>& sizes = StandardPaperSizes();
+    if (!page || index < 0 || index >= sizes.size()) {
+        syncPaperSize();
+        return;
+    }
+    // The sheet as the printer feeds it: upright, never turned.
+    doc_->setProperty(*page, QStringLiteral("orientation"), int(Orientation::Portrait));
+    doc_->setProperty(*page, QStringLiteral("paperWidth"), sizes[index].width);
+    doc_->setProperty(*page, QStringLiteral("paperHeight"), sizes[index].height);
+    syncPaperSize();
+}
+
 void ReportDesigner::updateActions()
 {
+    syncPaperSize();
     const int n = int(scene_->selectedObjects().size());
     for (const char* name : {"actCut", "actCopy", "actDelete", "actFront", "actBack"})
         action(QString::fromLatin1(name))->setEnabled(n > 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QTabBar;
 class QTimer;
@@ -101,6 +102,9 @@ private:
     void updatePanel();
     void updateTitle();
     void updateActions();
+    // The paper list shows the current page's size; choosing sets it.
+    void syncPaperSize();
+    void applyPaperSize(int index);
     void rebuildTabs();
     void editText(ReportObject* object);
     QAction* addAction(const QString& name, const QString& text, const QKeySequence& key = {});
@@ -118,6 +122,7 @@ private:
     QTabBar* tabs_ = nullptr;
     QLabel* positionLabel_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QComboBox* paperBox_ = nullptr;
     QTimer* autosaveTimer_ = nullptr;
     QList<QAction*> actions_;
     PanelTarget panelTarget_ = PanelTarget::Page;

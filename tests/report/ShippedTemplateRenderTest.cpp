@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "report/PagePainter.h"
+#include "report/PaperSizes.h"
 #include "report/ReportEngine.h"
 #include "report/ReportUnits.h"
 #include "store/ShippedRows.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -509,4 +511,36 @@ TEST(ShippedTemplates, MutatedCopiesAreRefusedOrPrintedNeverCrashOrHang)
     EXPECT_GT(printed, 0);
     RecordProperty("refused", refused);
     RecordProperty("printed", printed);
+}
+
+// Continuous forms go by the inch, and the sheet goes out as the printer
+// feeds it: 241 wide, 139.7 (5.5 in) or 93.13 (3⅔ in) long, upright.
+TEST(ShippedTemplates, NoteTemplatesAreInchExactUprightForms)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Shipped& s : AllShipped()) {
+        if (s.kind != Shipped::Note)
+            continue;
+        SCOPED_TRACE(s.label.toStdString());
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        const ReportPage& page = *report->pages().front();
+        EXPECT_EQ(page.orientation, Orientation::Portrait);
+        EXPECT_DOUBLE_EQ(page.paperWidth, 241);
+        EXPECT_DOUBLE_EQ(page.paperHeight, s.id == 71 ? 93.13 : 139.7);
+        EXPECT_GE(FindPaperSize(page.paperWidth, page.paperHeight), 0);
+
+        ReportEngine engine;
+        AddFixture(engine);
+        engine.setTemplate(std::move(report));
+        const QString pdf = dir.filePath(QStringLiteral("form.pdf"));
+        ASSERT_TRUE(engine.exportPdf(pdf));
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+        // A PDF page box is held in whole points: 241 mm is 683 pt (240.95 mm).
+        const QString expected = s.id == 71 ? QStringLiteral("683 x 264") : QStringLiteral("683 x 396");
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + expected + QStringLiteral(" pts"))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page rot:\\s+0\\b")))) << info.toStdString();
+    }
 }
