@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
+#include "store/Settings.h"
 
 #include <QStringList>
 #include <optional>
@@ -136,9 +137,7 @@ Candidate nextCandidate(Database& db, const QString& settingId, const QString& c
     const QString table = checkedTable(tableName);
     bool idOk = false;
     const int id = settingId.toInt(&idOk);
-    const QString modeText = idOk ? db.scalar(QStringLiteral("SELECT A_Value FROM DataBaseInfo WHERE ID = ?"), {id})
-                                        .toString()
-                                  : QString();
+    const QString modeText = idOk ? Settings(db).text(id) : QString();
     const int mode = SettingValue::toInt(modeText);
 
     Rule rule;

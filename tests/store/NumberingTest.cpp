@@ -18,7 +18,8 @@ protected:
     {
         db->exec("UPDATE BillInfo SET A_CodePre = ?, A_CodeRule = ?, A_CodeMax = ? WHERE A_ClassName = ?",
                  {prefix, dateRule, width, cls});
-        Settings(*db).set(1012, mode);
+        // As stored, right or wrong: the numbering must cope with both.
+        db->exec("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = 1012", {mode});
     }
     void note(const QString& code, const QDate& made)
     {
@@ -89,8 +90,11 @@ TEST_P(NumberingTest, MonthlyAndNeverRestartingModes)
     note("XSD99999", jan3);
     EXPECT_EQ(next("A", QDate(2014, 2, 1)), QStringLiteral("XSD-20140201-0010"));
 
-    Settings(*db).set(1012, "7"); // an unknown mode starts at 1
-    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-20140103-0001"));
+    // A mode the numbering does not know numbers as the shipped monthly mode.
+    Settings(*db).set(1012, "2");
+    const QString monthly = next("A", jan3);
+    db->exec("UPDATE DataBaseInfo SET A_Value = '7' WHERE ID = 1012");
+    EXPECT_EQ(next("A", jan3), monthly);
 }
 
 TEST_P(NumberingTest, ProductsAndCustomersContinueTheirSequence)
@@ -111,8 +115,9 @@ TEST_P(NumberingTest, UnreadableMaximumRestartsAtOne)
 
 TEST_P(NumberingTest, BadRulesAreRefused)
 {
+    // A mode that is no number is no reason to refuse a code any more.
     rule("A", "XSD", "年月日", "001", "x");
-    EXPECT_THROW(next("A", jan3), ConversionError);
+    EXPECT_EQ(next("A", jan3), QStringLiteral("XSD-20140103-001"));
     rule("A", "XSD", "年月日", "01", "1");
     EXPECT_THROW(next("A", jan3), DbError);
     EXPECT_THROW(NextBillCode(*db, "1012", "A", "Employee", jan3), DbError);

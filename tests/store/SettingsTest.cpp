@@ -1,5 +1,6 @@
 #include "store/DbError.h"
 #include "store/SessionSettings.h"
+#include "store/SettingDefinitions.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "support/TestDatabase.h"
@@ -67,7 +68,86 @@ TEST(SettingValueTest, FontStyleFlags)
     EXPECT_EQ(SettingValue::toFontStyle(""), SettingValue::FontStyle{});
 }
 
+TEST(SettingDefinitionsTest, WritersAreHeldToEachSettingsFormAndRange)
+{
+    struct Case {
+        int id;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1012, "3", true},         {1012, "abc", false},       {1012, "0", false},
+        {1012, "", false},         {1074, "0", true},          {1074, "999", true},
+        {1074, "-5", false},       {1074, "99999999999", false}, {1074, "1e3", false},
+        {1031, "10000", true},     {1031, "10001", false},     {1032, "31", true},
+        {1032, "0", false},        {1033, "-1", true},         {1033, "0", true},
+        {1033, "abc", false},      {1033, "true", false},      {1147, "", true},
+        {1147, "8080", true},      {1147, "70000", false},     {1027, "Y", true},
+        {1027, "y", false},        {1027, "", false},          {1093, "$00FF00FF", true},
+        {1093, "red", false},      {1126, "101", true},        {1126, "12", false},
+        {1161, "#,##0.##", true},  {1161, "￥#,##0.00", false}, {1163, "￥#,##0.00", true},
+        {1072, "", true},          {1072, "12", true},         {1072, "1.5", false},
+        {1072, "1234567890", false}, {1075, "合同", true},     {1024, "收货后请核对", true},
+        {9001, "plain", false},    {9001, "", true},           {4242, "anything", true},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto refusal = SettingDefinitions::refusal(c.id, text);
+        EXPECT_EQ(!refusal.has_value(), c.accepted) << c.id << " " << c.text;
+        if (refusal)
+            EXPECT_TRUE(refusal->contains(QString::number(c.id))) << refusal->toStdString();
+    }
+    // Remarks take any length; a new note's header defaults fit its fields.
+    EXPECT_FALSE(SettingDefinitions::refusal(1024, QString(10000, QChar(0x4E2D))).has_value());
+    EXPECT_TRUE(SettingDefinitions::refusal(1075, QString(51, QLatin1Char('x'))).has_value());
+}
+
 class SettingsTest : public test::EngineTest {};
+
+// Every option a new database ships has a definition, and its shipped value
+// passes it: a table that refused its own defaults would break every window.
+TEST_P(SettingsTest, EveryShippedOptionIsDefinedAndItsValueAccepted)
+{
+    const QMap<int, QString> rows = Settings(*db).all();
+    ASSERT_GT(rows.size(), 150);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        EXPECT_NE(SettingDefinitions::find(it.key()), nullptr) << it.key();
+        EXPECT_FALSE(SettingDefinitions::refusal(it.key(), it.value()).has_value()) << it.key();
+        EXPECT_EQ(SettingDefinitions::defaultValue(it.key()), it.value()) << it.key();
+    }
+}
+
+TEST_P(SettingsTest, BadValuesAreRefusedAndBadStoredValuesReadAsTheDefaultWithOneLogLine)
+{
+    Settings settings(*db);
+    EXPECT_THROW(settings.set(1074, "-5"), ConversionError);
+    EXPECT_THROW(settings.setMany({{1027, "Y"}, {1012, "abc"}}), ConversionError);
+    EXPECT_EQ(settings.text(1074), QStringLiteral("10"));
+    EXPECT_EQ(settings.text(1027), QStringLiteral("N")); // all or none
+
+    db->exec("UPDATE DataBaseInfo SET A_Value = 'abc' WHERE ID IN (1012, 1031, 1033)");
+    db->exec("UPDATE DataBaseInfo SET A_Value = '99999999999' WHERE ID = 1074");
+    db->exec("UPDATE DataBaseInfo SET A_Value = 'y' WHERE ID = 1027"); // a switch: off, as always
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(settings.text(1012), QStringLiteral("2"));
+        EXPECT_EQ(settings.text(1074), QStringLiteral("10"));
+        const QMap<int, QString> all = settings.all();
+        EXPECT_EQ(all.value(1031), QStringLiteral("10000"));
+        EXPECT_EQ(all.value(1033), QStringLiteral("-1"));
+        EXPECT_EQ(all.value(1027), QStringLiteral("y"));
+    }
+    SessionSettings session;
+    session.load(settings);
+    EXPECT_EQ(session.integer(1074, 0), 10);
+
+    QStringList lines;
+    QSqlQuery q = db->query("SELECT A_ActLog FROM SysLog WHERE A_Act = '系统参数' ORDER BY A_ActLog");
+    while (q.next())
+        lines << q.value(0).toString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("1074").value(0).contains("“99999999999”")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("1012").value(0).contains("“2”"));
+}
 
 TEST_P(SettingsTest, ReadWriteByIdAndMissingRows)
 {
@@ -104,7 +184,7 @@ TEST_P(SettingsTest, SessionSnapshotHoldsItsIdsAndTakesSavedValues)
     EXPECT_EQ(session.value(1030), QStringLiteral("/new"));
     EXPECT_EQ(session.value(1012), QString());
 
-    settings.set(1027, "y");
+    db->exec("UPDATE DataBaseInfo SET A_Value = 'y' WHERE ID = 1027"); // by hand: the window writes Y or N
     session.load(settings);
     EXPECT_FALSE(session.isOn(1027)); // lower-case y: no backup on exit
 }
