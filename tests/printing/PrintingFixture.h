@@ -129,7 +129,11 @@ protected:
 
     void setSetting(int id, const QString& value)
     {
-        if (!Settings(db()).set(id, value))
+        // Straight into the table: a test also stores what the settings
+        // window would refuse ("x" for a printer position).
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM DataBaseInfo WHERE ID = ?"), {id}).toInt() > 0)
+            db().exec(QStringLiteral("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = ?"), {value, id});
+        else
             db().exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, ?)"), {id, value});
         services->settings().refresh(id, value);
     }
