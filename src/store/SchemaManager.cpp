@@ -57,6 +57,18 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                 if (!db.scalar(QStringLiteral("SELECT 1 FROM DataBaseInfo WHERE ID = ?"), {id}).isValid())
                     db.exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, '')"), {id});
         },
+        // 7: the numbering's highest sequence (the last n characters of the
+        // code, n from the rule's width) read from an index on exactly that
+        // expression, so a sequence that never restarts does not read every
+        // code. One index per width the rules offer.
+        [](Database& db) {
+            for (const QString& table : {QStringLiteral("Xsfh"), QStringLiteral("ItemCode"), QStringLiteral("Client")})
+                for (int width = 3; width <= 7; ++width)
+                    db.exec(QStringLiteral("CREATE INDEX IX_%1_seq%2 ON %1 (%3)")
+                                .arg(table)
+                                .arg(width)
+                                .arg(db.dialect().right(QStringLiteral("code"), width)));
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

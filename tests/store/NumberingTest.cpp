@@ -144,6 +144,37 @@ TEST_P(NumberingTest, NotesWithoutDatePartContinueTheirSequence)
     EXPECT_EQ(next("A", QDate(2014, 3, 1)), QStringLiteral("SH0042"));
 }
 
+// The highest sequence is read from an index on the code's last n
+// characters: codes whose tail sorts higher but has no "-" before it, or
+// letters, must be passed over or counted just as a full read would.
+TEST_P(NumberingTest, NeverRestartingSequenceOverManyCodesOfEachWidth)
+{
+    for (int width = 3; width <= 7; ++width) {
+        SCOPED_TRACE(width);
+        db->exec("DELETE FROM Xsfh");
+        db->exec("DELETE FROM ItemCode");
+        const QString zeros(width, QLatin1Char('0'));
+        const auto seq = [width](int n) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); };
+        rule("A", "XSD", "年月日", zeros, "1");
+        // Older days hold the higher numbers: the newest code is not the answer.
+        for (int n = 1; n <= 40; ++n)
+            note(QStringLiteral("XSD-2013%1-%2").arg(n % 2 ? "1231" : "1130", seq(n * 3)), QDate(2013, 12, 1));
+        note(QStringLiteral("XSD-20140103-%1").arg(seq(2)), jan3);
+        // Tails that sort above every sequence but lack the "-": left out.
+        note(QStringLiteral("XSD") + QString(width + 1, QLatin1Char('9')), jan3);
+        note(QStringLiteral("XSD-X") + QString(width, QLatin1Char('Z')), jan3);
+        EXPECT_EQ(next("A", QDate(2014, 1, 4)), QStringLiteral("XSD-20140104-") + seq(121));
+
+        // Without a date part every code counts, letters included.
+        rule("B", "CP", "", zeros, "1");
+        for (int n = 1; n <= 40; ++n)
+            db->exec("INSERT INTO ItemCode (code, name) VALUES (?, 'p')", {QStringLiteral("CP") + seq(n * 7 % 41)});
+        EXPECT_EQ(next("B", jan3), QStringLiteral("CP") + seq(41));
+        db->exec("INSERT INTO ItemCode (code, name) VALUES (?, 'q')", {QStringLiteral("CP") + QString(width, 'Z')});
+        EXPECT_EQ(next("B", jan3), QStringLiteral("CP") + seq(1));
+    }
+}
+
 TEST_P(NumberingTest, SavingStepsPastACodeAlreadyTaken)
 {
     rule("A", "XSD", "月日", "001", "1");
