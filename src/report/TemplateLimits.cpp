@@ -19,7 +19,7 @@ std::optional<QString> checkNumbers(const ReportElement& element, const QString&
             continue;
         const double v = spec.getRaw(element).toDouble();
         if (!std::isfinite(v) || std::abs(v) > TemplateLimits::kLength)
-            return QStringLiteral("%1：属性 %2 的值 %3 超出范围").arg(who, spec.name).arg(v);
+            return QStringLiteral("%1：属性 %2 的值 %3 超出范围").arg(who, spec.name).arg(v, 0, 'g', 12);
     }
     return std::nullopt;
 }
