@@ -565,7 +565,9 @@ void TFSaleXSD::buildLayout()
             values << q.value(0).toString();
         m_header->setPickList(QStringLiteral("payment"), values);
     });
-    resize(1280, 760);
+    // Room for the whole list and the whole note where the screen has it;
+    // on a smaller screen the window takes the screen and its parts scroll.
+    resize(1600, 860);
     KeepOnScreen(this);
 }
 

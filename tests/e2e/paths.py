@@ -207,12 +207,12 @@ def note_line_deleted(c):
     check_lines(c, note, [("CP0001", 2), ("CP0003", 4)])
 
 
-# Layout of the note window (1280×760 on a 1920×1080 screen): the editor is the
+# Layout of the note window (1600×860 on a 1920×1080 screen): the editor is the
 # right part of the window; the customer code box is on the second row of the
 # header box, the line grid's first row below the header box. Positions are
-# fractions of the window's inside, so another window size keeps them.
-CUSTOMER_CODE_BOX = (0.503, 0.133)
-FIRST_LINE_CODE_CELL = (0.448, 0.507)
+# fractions of the window's inside, measured on a screenshot.
+CUSTOMER_CODE_BOX = (0.49, 0.117)
+FIRST_LINE_CODE_CELL = (0.44, 0.447)
 
 
 def at(c, window, fraction):
