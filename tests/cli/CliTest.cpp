@@ -1,5 +1,13 @@
+#include "security/LoginService.h"
+#include "security/Services.h"
+#include "store/SettingDefinitions.h"
 #include "support/CliRunner.h"
+#include "support/FakePrompter.h"
 #include "support/TestDatabase.h"
+
+#include <QDirIterator>
+#include <functional>
+#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
@@ -56,11 +64,11 @@ TEST(CliTextTest, RefusalsGoToStandardErrorWithExitCodeOne)
 
 class CliStoreTest : public test::EngineTest {
 protected:
-    Result cli(QStringList args)
+    Result cli(QStringList args, const QByteArray& input = {})
     {
         args.prepend(scratch->dataFolder());
         args.prepend("--data-dir");
-        return runCli(args, scratch->serverSpec());
+        return test::RunCli(QStringLiteral(QUILLMARK_CLI), args, scratch->serverSpec(), input);
     }
 };
 
@@ -83,10 +91,15 @@ TEST_P(CliStoreTest, SettingsAndNextCode)
     EXPECT_TRUE(r.err.contains("424242"));
     EXPECT_EQ(cli({"settings", "get", "424242"}).out, QStringLiteral("\n"));
 
+    // A mode set by hand to no mode numbers as the shipped monthly one and says so in the log.
+    r = cli({"settings", "set", "1012", "x"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("系统参数 1012（单据编号顺序号）的值“x”无效"))) << r.err.toStdString();
     db->exec("UPDATE DataBaseInfo SET A_Value = 'x' WHERE ID = 1012");
     r = cli({"next-code", "A"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(r.out, "XSD-" + today + "-005\n") << r.err.toStdString();
+    EXPECT_EQ(cli({"next-code", "A"}).exitCode, 0);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SysLog WHERE A_ActLog LIKE '%1012%'").toInt(), 1);
 }
 
 TEST_P(CliStoreTest, LogShowsTheLastLines)
@@ -211,6 +224,237 @@ TEST_P(CliStoreTest, PrintRendersANoteWrittenByNoteAdd)
     EXPECT_EQ(db->scalar("SELECT dy FROM Xsfh WHERE code = ?", {code}).toInt(), 0);
 }
 
+
+// Every file of a folder with its size: what a refused command must leave alone.
+QMap<QString, qint64> filesIn(const QString& folder)
+{
+    QMap<QString, qint64> files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.insert(info.filePath(), info.isDir() ? -1 : info.size());
+    }
+    return files;
+}
+
+const char* const kNoteJson = R"({"clientname": "甲公司", "lines": [{"itemname": "螺栓", "countt": 4, "price": 2.5}]})";
+
+TEST(CliDataFolderTest, OnlyInitCreatesAndMissingOrDamagedDatabasesAreRefusedByName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> make;
+        const char* named; // the path the refusal names, relative to the folder
+    };
+    const Case cases[] = {
+        {"no folder", [](const QString&) {}, ""},
+        {"empty folder", [](const QString& f) { QDir().mkpath(f); }, "/SalesDB.db"},
+        {"zero-byte file",
+         [](const QString& f) {
+             QDir().mkpath(f);
+             QFile(f + "/SalesDB.db").open(QIODevice::WriteOnly);
+         },
+         "/SalesDB.db"},
+        {"foreign file",
+         [](const QString& f) {
+             QDir().mkpath(f);
+             QFile file(f + "/SalesDB.db");
+             file.open(QIODevice::WriteOnly);
+             file.write("PK\x03\x04 not a database at all");
+         },
+         "/SalesDB.db"},
+    };
+    const QList<QStringList> commands = {{"next-code", "A"}, {"settings", "get", "1012"}, {"settings", "set", "1012", "3"},
+                                         {"log"}, {"note", "show", "XSD-1"}, {"note", "add", "-"},
+                                         {"developer-word", "design"}, {"print", "XSD-1", "--pdf", dir.filePath("x.pdf")}};
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::fromUtf8(c.name));
+        c.make(folder);
+        const auto before = filesIn(folder);
+        for (const QStringList& command : commands) {
+            const Result r = test::RunCli(QStringLiteral(QUILLMARK_CLI), QStringList{"--data-dir", folder} + command,
+                                          {}, kNoteJson);
+            SCOPED_TRACE(std::string(c.name) + ": " + command.join(' ').toStdString());
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(folder + QString::fromUtf8(c.named))) << r.err.toStdString();
+            EXPECT_EQ(filesIn(folder), before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.pdf")));
+    }
+
+    // init refuses to build over a file that was a database; it builds a new folder.
+    const QString zero = dir.filePath("zero-byte file");
+    EXPECT_EQ(runCli({"--data-dir", zero, "init"}).exitCode, 1);
+    EXPECT_EQ(QFileInfo(zero + "/SalesDB.db").size(), 0);
+    const QString fresh = dir.filePath("no folder");
+    ASSERT_EQ(runCli({"--data-dir", fresh, "init"}).exitCode, 0);
+    EXPECT_EQ(runCli({"--data-dir", fresh, "next-code", "c"}).out, QStringLiteral("KH0001\n"));
+}
+
+// A database with no tables yet (a new PostgreSQL database, an SQLite file
+// some tool left behind) is refused the same way until init fills it.
+class CliEmptyDatabaseTest : public test::EngineTest {
+protected:
+    bool createSchema() const override { return false; }
+    Result cli(QStringList args, const QByteArray& input = {})
+    {
+        return test::RunCli(QStringLiteral(QUILLMARK_CLI), QStringList{"--data-dir", scratch->dataFolder()} + args,
+                            scratch->serverSpec(), input);
+    }
+};
+
+TEST_P(CliEmptyDatabaseTest, RefusedUntilInit)
+{
+    if (GetParam() == Engine::SQLite)
+        db->exec("CREATE TEMP TABLE t (x)"); // the file exists, holding no table of its own
+    for (const QStringList& command : {QStringList{"next-code", "A"}, QStringList{"note", "add", "-"}}) {
+        const Result r = cli(command, kNoteJson);
+        EXPECT_EQ(r.exitCode, 1) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("还没有本程序的数据"))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(db->tableExists("Xsfh"));
+    ASSERT_EQ(cli({"init"}).exitCode, 0);
+    EXPECT_TRUE(cli({"note", "add", "-"}, kNoteJson).out.startsWith("XSD-"));
+}
+
+
+// Runs quillmark-cli on a data folder nobody may write. Root writes
+// whatever the modes say, so as root the folder is bound read-only in a
+// mount namespace of the command's own; as anyone else the modes suffice.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : m_folder(folder)
+    {
+        if (::geteuid() != 0) {
+            setModes(false);
+            m_ready = true;
+            return;
+        }
+        m_ready = QProcess::execute("unshare", {"-rm", "true"}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() != 0)
+            setModes(true);
+    }
+    bool ready() const { return m_ready; }
+
+    Result run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        const QStringList full = QStringList{"--data-dir", m_folder} + args;
+        if (::geteuid() != 0)
+            return test::RunCli(QStringLiteral(QUILLMARK_CLI), full, {}, input);
+        // mount --bind D D; remount it read-only; then the command.
+        return test::RunCli("unshare",
+                            QStringList{"-rm", "sh", "-c",
+                                        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec "
+                                        "\"$@\"",
+                                        "sh", m_folder, QStringLiteral(QUILLMARK_CLI)}
+                                + full,
+                            {}, input);
+    }
+
+private:
+    void setModes(bool writable)
+    {
+        QDirIterator it(m_folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList paths{m_folder};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& p : paths) {
+            QFile::Permissions perms = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+            if (QFileInfo(p).isDir())
+                perms |= QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+            if (writable)
+                perms |= QFile::WriteOwner | QFile::WriteUser;
+            QFile::setPermissions(p, perms);
+        }
+    }
+
+    QString m_folder;
+    bool m_ready = false;
+};
+
+TEST(CliReadOnlyTest, ReadingWorksWithoutWalFilesAndWritingNamesTheReadOnlyFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    ASSERT_EQ(runCli({"--data-dir", folder, "init", "--demo"}).exitCode, 0);
+    const QString code = runCli({"--data-dir", folder, "next-code", "A"}).out.trimmed();
+    QString stored;
+    {
+        auto db = Database::openSqlite(folder + "/SalesDB.db");
+        stored = db->scalar("SELECT code FROM Xsfh ORDER BY code LIMIT 1").toString();
+    }
+    ASSERT_FALSE(stored.isEmpty());
+    const auto before = filesIn(folder);
+
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.ready())
+        GTEST_SKIP() << "running as root without mount namespaces: no way to make a folder read-only for root";
+
+    EXPECT_EQ(readOnly.run({"next-code", "A"}).out.trimmed(), code);
+    EXPECT_EQ(readOnly.run({"settings", "get", "1012"}).out, QStringLiteral("2\n"));
+    EXPECT_EQ(readOnly.run({"log"}).exitCode, 0);
+    EXPECT_TRUE(readOnly.run({"note", "show", stored}).out.contains(stored));
+    const QString pdf = dir.filePath("note.pdf");
+    const Result printed = readOnly.run({"print", stored, "--pdf", pdf});
+    EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    for (const QStringList& write : {QStringList{"settings", "set", "1012", "3"}, QStringList{"note", "add", "-"}}) {
+        const Result r = readOnly.run(write, kNoteJson);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("数据库文件“%1/SalesDB.db”是只读的").arg(folder))) << r.err.toStdString();
+    }
+    EXPECT_EQ(filesIn(folder), before); // no -wal or -shm file either
+}
+
+// The settings' mutation test: strange values through `settings set` are
+// stored only when they are values of the option, and any value put into
+// the table by hand still lets a note save and the operator log in.
+TEST_P(CliStoreTest, MutatedSettingsNeverStopASaveOrALogin)
+{
+    const QStringList mutations = {"abc", "-5", "99999999999", "", QString(10000, QChar(0x5B57)), "NaN", "1e308",
+                                   "Y", "-1", "0", "$ZZ", "😀", "'; DROP TABLE Xsfh; --"};
+    const QList<int> ids = {1012, 1031, 1032, 1033, 1074, 1147, 1161, 1072, 1075, 1093, 1126, 1027, 1024};
+    for (int id : ids) {
+        for (const QString& value : mutations) {
+            const QString was = db->scalar("SELECT A_Value FROM DataBaseInfo WHERE ID = ?", {id}).toString();
+            const Result r = cli({"settings", "set", QString::number(id), value});
+            const QString now = db->scalar("SELECT A_Value FROM DataBaseInfo WHERE ID = ?", {id}).toString();
+            SCOPED_TRACE(QStringLiteral("%1 = %2").arg(id).arg(value.left(20)).toStdString());
+            if (SettingDefinitions::refusal(id, value)) {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_TRUE(r.err.contains(QString::number(id))) << r.err.toStdString();
+                EXPECT_EQ(now, was);
+            } else {
+                EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+                EXPECT_EQ(now, value);
+            }
+        }
+    }
+
+    auto store = scratch->openStore();
+    for (const QString& value : mutations) {
+        SCOPED_TRACE(value.left(20).toStdString());
+        db->exec("UPDATE DataBaseInfo SET A_Value = ?", {value});
+        db->exec("UPDATE DataBaseInfo SET A_Value = '1' WHERE ID = 1031"); // the log is full at every line
+        const Result r = cli({"note", "add", "-"}, kNoteJson);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("XSD-"));
+
+        test::FakePrompter prompter;
+        Services services(*store, prompter);
+        const LoginOutcome login = LoginService(services).logIn({"admin", "", false, false});
+        EXPECT_TRUE(login.loggedIn) << login.refusal.text.toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), mutations.size());
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(CliStoreTest);
+QM_ON_BOTH_ENGINES(CliEmptyDatabaseTest);
