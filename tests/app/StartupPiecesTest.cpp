@@ -1,4 +1,7 @@
 #include "app/DesktopTools.h"
+#include "app/Startup.h"
+#include "store/DataStore.h"
+#include "support/FakePrompter.h"
 #include "app/Greeting.h"
 #include "app/TemplateDatabaseSetup.h"
 #include "app/TimeSync.h"
@@ -184,6 +187,42 @@ TEST(DesktopToolsTest, ShortcutThatCannotBeWrittenSaysWhy)
               QString());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Quillmark v2017.desktop")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstStartTest, AMissingDatabaseIsCreatedOnlyWhenTheOperatorAgrees)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("新公司");
+    test::FakePrompter prompter;
+    prompter.answers << Prompter::Answer::No;
+    bool declined = false;
+    EXPECT_EQ(OpenOrOfferToCreate(DataFolder(folder), prompter, {}, &declined), nullptr);
+    EXPECT_TRUE(declined);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.lastText().contains(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    prompter.answers << Prompter::Answer::Yes;
+    EXPECT_NE(OpenOrOfferToCreate(DataFolder(folder), prompter, {}, &declined), nullptr);
+    EXPECT_FALSE(declined);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/SalesDB.db"));
+
+    // Once there, it opens without a question; a damaged file is no first start.
+    prompter.clear();
+    EXPECT_NE(OpenOrOfferToCreate(DataFolder(folder), prompter), nullptr);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    const QString damaged = dir.filePath("damaged");
+    QDir().mkpath(damaged);
+    QFile(damaged + "/SalesDB.db").open(QIODevice::WriteOnly);
+    EXPECT_EQ(OpenOrOfferToCreate(DataFolder(damaged), prompter), nullptr);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].message.buttons, Prompter::Buttons::Ok);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("连接数据库失败，原因：")));
+    EXPECT_EQ(QFileInfo(damaged + "/SalesDB.db").size(), 0);
 }
 
 } // namespace
