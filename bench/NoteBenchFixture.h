@@ -1,8 +1,11 @@
 #pragma once
 
-// The large database the note benchmarks run on: demo notes written once per
-// run into a temporary data folder (or the PostgreSQL database QUILLMARK_DB
-// names), and services with the administrator logged in.
+// The large database the note benchmarks run on: demo notes written into a
+// temporary data folder (or the PostgreSQL database QUILLMARK_DB names), and
+// services with the administrator logged in. Generating 200 000 notes takes
+// minutes, so a database that already holds notes is used as it is: set
+// QUILLMARK_BENCH_DIR to keep the data folder between runs (one folder per
+// benchmark program, as their notes differ).
 #include "maintenance/DemoData.h"
 #include "security/Services.h"
 #include "store/Database.h"
@@ -34,9 +37,12 @@ struct NoteBenchFixture {
 
     NoteBenchFixture(const DemoDataOptions& options, Prompter::Answer answer) : prompter(answer)
     {
-        store = DataStore::open(DataFolder(dir.path()));
-        DemoData::generate(store->main(), options);
-        store->main().exec(QStringLiteral("ANALYZE"));
+        const QString kept = qEnvironmentVariable("QUILLMARK_BENCH_DIR");
+        store = DataStore::create(DataFolder(kept.isEmpty() ? dir.path() : kept));
+        if (DemoData::isEmpty(store->main())) {
+            DemoData::generate(store->main(), options);
+            store->main().exec(QStringLiteral("ANALYZE"));
+        }
         services = std::make_unique<Services>(*store, prompter);
         services->settings().load(Settings(store->main()));
         services->words().load(store->main());

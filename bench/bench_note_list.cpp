@@ -129,15 +129,21 @@ void BM_Baseline_BareProductCondition(benchmark::State& state)
     }
 }
 
-void BM_NoteList_ProductCondition(benchmark::State& state)
+NoteListConditions productThisYear()
 {
-    Database& db = fixture().store->main();
     NoteListConditions c;
     c.orderPeriod = NotePeriod::ThisYear;
     const DateRange r = PeriodRange(NotePeriod::ThisYear);
     c.orderFrom = r.from;
     c.orderTo = r.to;
     c.itemCode = QStringLiteral("0001");
+    return c;
+}
+
+void BM_NoteList_ProductCondition(benchmark::State& state)
+{
+    Database& db = fixture().store->main();
+    const NoteListConditions c = productThisYear();
     LazySqlModel model(db);
     for (auto _ : state) {
         const NoteListStatement s = BuildNoteListStatement(db.dialect(), c);
@@ -152,15 +158,34 @@ void printPlans()
     const NoteListConditions c = thisYear();
     const NoteListStatement rows = BuildNoteListStatement(db.dialect(), c);
     const NoteListStatement sums = BuildNoteListTotalsStatement(db.dialect(), c);
+    const NoteListStatement product = BuildNoteListStatement(db.dialect(), productThisYear());
     // The statements as the lazy model sends its first chunk, and the footers.
-    const QList<QPair<QString, QVariantList>> statements = {
-        {QStringLiteral("SELECT * FROM (%1) AS qm_rows ORDER BY sid LIMIT 256 OFFSET 0").arg(rows.select), rows.params},
-        {sums.select, sums.params},
+    const auto firstChunk = [](const NoteListStatement& s) {
+        return QStringLiteral("SELECT * FROM (%1) AS qm_rows ORDER BY sid LIMIT 256 OFFSET 0").arg(s.select);
     };
-    const QString explain = db.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+    const QList<QPair<QString, QVariantList>> statements = {
+        {firstChunk(rows), rows.params},
+        {sums.select, sums.params},
+        {firstChunk(product), product.params},
+    };
+    const QString explain = db.dialect().isPostgres() ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") : QStringLiteral("EXPLAIN QUERY PLAN ");
     for (const auto& s : statements) {
         std::fprintf(stderr, "%s\n", qPrintable(s.first));
-        QSqlQuery q = db.query(explain + s.first, s.second);
+        // The PostgreSQL driver prepares statements with values, and EXPLAIN
+        // cannot be prepared: the values go into the text instead.
+        QString sql = s.first;
+        QVariantList params = s.second;
+        if (db.dialect().isPostgres()) {
+            for (const QVariant& v : std::as_const(params)) {
+                const QVariant value = db.dialect().toDb(v);
+                const QString literal = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDateTime
+                                            ? QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')
+                                            : value.toString();
+                sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal);
+            }
+            params.clear();
+        }
+        QSqlQuery q = db.query(explain + sql, params);
         while (q.next())
             std::fprintf(stderr, "  %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
     }

@@ -48,12 +48,15 @@ public:
         m_params << params;
     }
     // Whole days: a note made late on the last day still belongs to the range.
-    void dates(const QString& column, NotePeriod period, const QDate& from, const QDate& to)
+    // `asSidSet`: the range as the set of its notes' sids, read from the
+    // date's index alone (see whereClause).
+    void dates(const QString& column, NotePeriod period, const QDate& from, const QDate& to, bool asSidSet = false)
     {
         if (period == NotePeriod::All)
             return;
-        add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
-            {m_dialect.toDb(from.startOfDay()), m_dialect.toDb(to.addDays(1).startOfDay())});
+        const QString range = asSidSet ? QStringLiteral("a.sid IN (SELECT sid FROM xsfh WHERE %1 >= ? AND %1 < ?)")
+                                       : QStringLiteral("a.%1 >= ? AND a.%1 < ?");
+        add(range.arg(column), {m_dialect.toDb(from.startOfDay()), m_dialect.toDb(to.addDays(1).startOfDay())});
     }
     // Anywhere in the field. The columns compare without case on both
     // engines (NOCASE, citext), and LIKE follows the column's comparison.
@@ -74,13 +77,24 @@ private:
     QVariantList m_params;
 };
 
-QString whereClause(const Dialect& dialect, const NoteListConditions& c, QVariantList* params)
+// What the statement is read for: the list's rows, read a chunk at a time in
+// sid order, or the footers over every note.
+enum class Reading { Rows, Totals };
+
+QString whereClause(const Dialect& dialect, const NoteListConditions& c, Reading reading, QVariantList* params)
 {
+    // SQLite, rows with a line condition: the lines are looked into note by
+    // note in sid order, so the first chunk stops after its first matching
+    // notes instead of reading every line there is. The periods are then
+    // sets of sids from their date's index, which SQLite walks in sid order;
+    // a plain range would have it read the whole period first and sort it.
+    // PostgreSQL finds the matching lines with a semi-join by itself.
+    const bool noteByNote = reading == Reading::Rows && !dialect.isPostgres() && c.hasLineConditions();
     WhereBuilder w(dialect);
-    w.dates(QStringLiteral("a.orderdate"), c.orderPeriod, c.orderFrom, c.orderTo);
+    w.dates(QStringLiteral("orderdate"), c.orderPeriod, c.orderFrom, c.orderTo, noteByNote);
     if (!c.ownerName.isEmpty())
         w.add(QStringLiteral("a.username = ?"), {c.ownerName});
-    w.dates(QStringLiteral("a.makedate"), c.makePeriod, c.makeFrom, c.makeTo);
+    w.dates(QStringLiteral("makedate"), c.makePeriod, c.makeFrom, c.makeTo, noteByNote);
     w.contains(QStringLiteral("a.code"), c.code);
     w.contains(QStringLiteral("a.clientcode"), c.clientCode);
     w.contains(QStringLiteral("a.clientname"), c.clientName);
@@ -96,11 +110,16 @@ QString whereClause(const Dialect& dialect, const NoteListConditions& c, QVarian
         lines.contains(QStringLiteral("b.itemname"), c.itemName);
         lines.contains(QStringLiteral("b.spec"), c.spec);
         lines.contains(QStringLiteral("b.color"), c.color);
-        // Read as one set of note numbers: matching lines are found by one
-        // pass over the lines instead of one look-up per listed note.
-        w.add(QStringLiteral("a.code IN (SELECT b.mainform FROM xsfh_content b WHERE b.mainform IS NOT NULL") +
-                  lines.sql() + QLatin1Char(')'),
-              lines.params());
+        if (noteByNote)
+            w.add(QStringLiteral("EXISTS (SELECT 1 FROM xsfh_content b WHERE b.mainform = a.code") + lines.sql() +
+                      QLatin1Char(')'),
+                  lines.params());
+        else
+            // One set of note numbers: matching lines are found by one pass
+            // over the lines instead of one look-up per note.
+            w.add(QStringLiteral("a.code IN (SELECT b.mainform FROM xsfh_content b WHERE b.mainform IS NOT NULL") +
+                      lines.sql() + QLatin1Char(')'),
+                  lines.params());
     }
     if (c.printed)
         w.add(QStringLiteral("a.dy = -1"));
@@ -124,7 +143,17 @@ QString whereClause(const Dialect& dialect, const NoteListConditions& c, QVarian
 NoteListStatement BuildNoteListStatement(const Dialect& dialect, const NoteListConditions& conditions)
 {
     NoteListStatement s;
-    s.select = QStringLiteral("SELECT a.*") + whereClause(dialect, conditions, &s.params);
+    s.select = QStringLiteral("SELECT a.*") + whereClause(dialect, conditions, Reading::Rows, &s.params);
+    // PostgreSQL would answer "the first rows in sid order" of a period by
+    // walking the primary key from the oldest note, expecting the period's
+    // notes spread over the years, when they all sit at the end: the cost
+    // grew with every year kept. Kept apart ("OFFSET 0"), the period is read
+    // through its date's index and only its own notes are sorted. Not with
+    // line conditions: looking into the lines of every note of the period
+    // costs more than the walk, which stops at the first matching notes.
+    const bool period = conditions.orderPeriod != NotePeriod::All || conditions.makePeriod != NotePeriod::All;
+    if (dialect.isPostgres() && period && !conditions.hasLineConditions())
+        s.select += QStringLiteral(" OFFSET 0");
     return s;
 }
 
@@ -154,7 +183,7 @@ NoteListStatement BuildNoteListTotalsStatement(const Dialect& dialect, const Not
         sums << QStringLiteral("COALESCE(SUM(a.%1), 0)").arg(f);
     NoteListStatement s;
     s.select = QStringLiteral("SELECT COUNT(*), ") + sums.join(QStringLiteral(", ")) +
-               whereClause(dialect, conditions, &s.params);
+               whereClause(dialect, conditions, Reading::Totals, &s.params);
     return s;
 }
 

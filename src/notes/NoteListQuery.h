@@ -58,13 +58,16 @@ struct NoteListConditions {
 
 // A statement with its bound values.
 struct NoteListStatement {
-    QString select; // without ORDER BY, so a list can wrap it and order it itself
+    QString select; // without ORDER BY, so a list can wrap it and order it itself (it may end in OFFSET)
     QVariantList params;
 
     // The unique column the rows are ordered by.
     static QString orderColumn() { return QStringLiteral("sid"); }
-    // The statement ordered by entry (sid).
-    QString sql() const { return select + QStringLiteral(" ORDER BY ") + orderColumn(); }
+    // The statement ordered by entry (sid), wrapped as the list wraps it.
+    QString sql() const
+    {
+        return QStringLiteral("SELECT * FROM (%1) AS qm_rows ORDER BY %2").arg(select, orderColumn());
+    }
 };
 
 // The headers of the notes that meet the conditions, each once, every column

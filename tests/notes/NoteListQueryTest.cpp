@@ -247,6 +247,86 @@ TEST_P(NoteListQueryTest, DatePairsCoverWholeDays)
     EXPECT_EQ(codes(c).size(), 4);
 }
 
+// Periods and line conditions together: the rows (read note by note in sid
+// order on SQLite, a period kept apart on PostgreSQL) and the footers (one
+// pass over the lines) are built differently, and must agree.
+TEST_P(NoteListQueryTest, PeriodsWithLineConditionsListTheSameNotesAsTheirTotals)
+{
+    auto at = [](int month, int day) { return QDateTime(QDate(2026, month, day), QTime(10, 0)); };
+    // Entered out of date order, so sid order and date order differ.
+    const struct {
+        const char* code;
+        QDateTime ordered;
+        QDateTime made;
+        QStringList items;
+    } notes[] = {
+        {"P1", at(12, 3), at(12, 3), {"CP0001", "CP0002"}},
+        {"P2", at(11, 20), at(12, 4), {"CP0002"}},
+        {"P3", at(12, 5), at(11, 28), {"CP0001", "CP0001", "cp0001"}},
+        {"P4", at(12, 6), at(12, 6), {}},
+        {"P5", at(10, 1), at(10, 1), {"CP0001"}},
+        {"P6", at(12, 7), at(12, 7), {"CP0003"}},
+    };
+    for (const auto& n : notes) {
+        add({QString::fromLatin1(n.code), {}, {}, {}, {}, {}, {}, {}, n.ordered, n.made, 0, 0, 0, 0, 10});
+        for (const QString& item : n.items)
+            line(QString::fromLatin1(n.code), item);
+    }
+    const QDate dec1(2026, 12, 1), dec31(2026, 12, 31);
+    using Set = std::function<void(NoteListConditions&)>;
+    const struct {
+        const char* what;
+        Set set;
+        QStringList expected;
+    } cases[] = {
+        {"order date", [&](auto& c) { c.orderPeriod = NotePeriod::ThisMonth; c.orderFrom = dec1; c.orderTo = dec31; },
+         {"P1", "P3", "P4", "P6"}},
+        {"order date and product",
+         [&](auto& c) {
+             c.orderPeriod = NotePeriod::ThisMonth;
+             c.orderFrom = dec1;
+             c.orderTo = dec31;
+             c.itemCode = QStringLiteral("cp0001");
+         },
+         {"P1", "P3"}},
+        {"make date and product",
+         [&](auto& c) {
+             c.makePeriod = NotePeriod::ThisMonth;
+             c.makeFrom = dec1;
+             c.makeTo = dec31;
+             c.itemCode = QStringLiteral("0002");
+         },
+         {"P1", "P2"}},
+        {"both dates and product",
+         [&](auto& c) {
+             c.setPeriods(NotePeriod::ThisMonth, QDate(2026, 12, 13));
+             c.itemCode = QStringLiteral("CP000");
+         },
+         {"P1", "P6"}},
+        {"both dates, product and header",
+         [&](auto& c) {
+             c.setPeriods(NotePeriod::ThisYear, QDate(2026, 12, 13));
+             c.itemName = QStringLiteral("螺丝");
+             c.code = QStringLiteral("p");
+         },
+         {"P1", "P2", "P3", "P5", "P6"}},
+        {"product, no period", [&](auto& c) { c.itemCode = QStringLiteral("0001"); }, {"P1", "P3", "P5"}},
+        {"a day without notes and product",
+         [&](auto& c) {
+             c.setPeriods(NotePeriod::Today, QDate(2026, 12, 13));
+             c.itemCode = QStringLiteral("0001");
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        NoteListConditions conditions;
+        c.set(conditions);
+        EXPECT_EQ(codes(conditions), c.expected) << c.what;
+        EXPECT_EQ(QueryNoteListTotals(*db, conditions).notes, c.expected.size()) << c.what;
+        EXPECT_EQ(QueryNoteListTotals(*db, conditions).total, 10.0 * c.expected.size()) << c.what;
+    }
+}
+
 TEST_P(NoteListQueryTest, TotalsAreComputedOverTheSameNotes)
 {
     add({QStringLiteral("T1"), QStringLiteral("K1"), {}, {}, {}, {}, {}, {}, {}, {}, 0, 0, 0, 0, 100});
