@@ -1,5 +1,6 @@
 #include "notes/NoteLineStore.h"
 
+#include "store/BatchInsert.h"
 #include "store/Database.h"
 
 #include <QSqlQuery>
@@ -69,11 +70,14 @@ void NoteLineStore::write(const LineChanges& changes)
         m_db.exec(update, values);
     }
 
-    const QString insert = QStringLiteral("INSERT INTO Xsfh_Content (%1) VALUES (%2)")
-                               .arg(columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    // New lines go in many to a statement: a long note costs a few
+    // statements instead of one per line. Rows of one statement get their
+    // sids in the order given, so the lines keep their order.
+    BatchInsert insert(m_db, QStringLiteral("Xsfh_Content"), columns,
+                       BatchInsert::rowsPerStatementFor(int(columns.size())));
     for (const NoteLine& line : changes.inserted)
-        m_db.exec(insert, Values(line, columns));
+        insert.add(Values(line, columns));
+    insert.flush();
     transaction.commit();
 }
 

@@ -14,8 +14,11 @@ class NoteStoreTest : public test::EngineTest {};
 TEST_P(NoteStoreTest, SettingsComeFromTheTableAndTheLoginSnapshot)
 {
     Settings settings(*db);
-    settings.setMany({{1177, "2"}, {1178, ""}, {1179, "12"}, {1183, "N"}, {1169, "N"}, {1173, "Y"},
-                      {1174, "y"}, {1163, "#,##0.000"}, {1074, "25"}});
+    settings.setMany({{1177, "2"}, {1179, "12"}, {1183, "N"}, {1169, "N"}, {1173, "Y"},
+                      {1163, "#,##0.000"}, {1074, "25"}});
+    // Stored so by an older version or by hand (setting them so is refused).
+    db->exec("UPDATE DataBaseInfo SET A_Value = '' WHERE ID = 1178");
+    db->exec("UPDATE DataBaseInfo SET A_Value = 'y' WHERE ID = 1174");
     SessionSettings session;
     session.load(settings);
     settings.setMany({{1163, "###0"}, {1074, "3"}}); // after login: the snapshot keeps the old ones
