@@ -69,8 +69,10 @@ void BM_Baseline_BareInsert(benchmark::State& state)
     Fixture& f = fixture();
     Database& db = f.store->main();
     static int n = 0; // the benchmark runs this function several times
+    // A kept database holds the codes of earlier runs.
+    static const QString run = QString::number(QDateTime::currentMSecsSinceEpoch());
     for (auto _ : state) {
-        const QString code = QStringLiteral("BASE-%1").arg(++n);
+        const QString code = QStringLiteral("BASE-%1-%2").arg(run).arg(++n);
         Transaction tx(db);
         db.exec(QStringLiteral("INSERT INTO Xsfh (code, clientcode, clientname, makedate, Total) VALUES (?, ?, ?, ?, ?)"),
                 {code, QStringLiteral("KH0001"), QStringLiteral("基准客户"), QDateTime::currentDateTime(), 100.0});

@@ -70,11 +70,15 @@ void NoteLineStore::write(const LineChanges& changes)
         m_db.exec(update, values);
     }
 
-    // New lines go in many to a statement: a long note costs a few
-    // statements instead of one per line. Rows of one statement get their
-    // sids in the order given, so the lines keep their order.
-    BatchInsert insert(m_db, QStringLiteral("Xsfh_Content"), columns,
-                       BatchInsert::rowsPerStatementFor(int(columns.size())));
+    // New lines go in by one statement prepared once. On a server, many rows
+    // to a statement, so a long note costs a few round trips instead of one
+    // per line (rows of one statement get their sids in the order given, so
+    // the lines keep their order); SQLite has no round trip, and parsing a
+    // statement of a thousand values costs more than stepping a short one
+    // again for each line.
+    const int rowsPerStatement =
+        m_db.dialect().isPostgres() ? BatchInsert::rowsPerStatementFor(int(columns.size())) : 1;
+    BatchInsert insert(m_db, QStringLiteral("Xsfh_Content"), columns, rowsPerStatement);
     for (const NoteLine& line : changes.inserted)
         insert.add(Values(line, columns));
     insert.flush();

@@ -105,12 +105,12 @@ QVariant maxOfWidth(Database& db, const Scope& s, int width, bool digitsOnly)
     if (s.datedNotes) {
         where << d.mid(d.right(QStringLiteral("code"), width + 1), 1, 1) + QStringLiteral(" = '-'");
         if (s.mode == 2) {
-            // The same year and month, as a range so the makedate index
-            // serves it. Bare dates compare right with stored date/times on
-            // both engines, whether or not those carry a time.
-            const QDate first(s.today.year(), s.today.month(), 1);
-            where << QStringLiteral("makedate >= ? AND makedate < ?");
-            params << first.toString(Qt::ISODate) << first.addMonths(1).toString(Qt::ISODate);
+            // The same year and month, written as the index on year, month
+            // and the code's tail has them: the highest sequence is then the
+            // month's last index entry, not a read of the month's codes.
+            where << d.year(QStringLiteral("makedate")) + QStringLiteral(" = ?")
+                  << d.month(QStringLiteral("makedate")) + QStringLiteral(" = ?");
+            params << s.today.year() << s.today.month();
         } else if (s.mode == 3) {
             // Only the day of the month is compared, so the day's sequence
             // continues from the same day of any earlier month.

@@ -69,6 +69,18 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                                 .arg(width)
                                 .arg(db.dialect().right(QStringLiteral("code"), width)));
         },
+        // 8: the same for the monthly sequence (the shipped mode, paid by
+        // every new note): the highest sequence of a month is the last entry
+        // of that month in an index on year, month and the code's last n
+        // characters, instead of a read of every code of the month.
+        [](Database& db) {
+            const Dialect& d = db.dialect();
+            for (int width = 3; width <= 7; ++width)
+                db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_month_seq%1 ON Xsfh (%2, %3, %4)")
+                            .arg(width)
+                            .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
+                                 d.right(QStringLiteral("code"), width)));
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

@@ -145,8 +145,9 @@ TEST_P(NumberingTest, NotesWithoutDatePartContinueTheirSequence)
 }
 
 // The highest sequence is read from an index on the code's last n
-// characters: codes whose tail sorts higher but has no "-" before it, or
-// letters, must be passed over or counted just as a full read would.
+// characters (by month too for the monthly mode): codes whose tail sorts
+// higher but has no "-" before it, or letters, must be passed over or counted
+// just as a full read would.
 TEST_P(NumberingTest, NeverRestartingSequenceOverManyCodesOfEachWidth)
 {
     for (int width = 3; width <= 7; ++width) {
@@ -164,6 +165,11 @@ TEST_P(NumberingTest, NeverRestartingSequenceOverManyCodesOfEachWidth)
         note(QStringLiteral("XSD") + QString(width + 1, QLatin1Char('9')), jan3);
         note(QStringLiteral("XSD-X") + QString(width, QLatin1Char('Z')), jan3);
         EXPECT_EQ(next("A", QDate(2014, 1, 4)), QStringLiteral("XSD-20140104-") + seq(121));
+        // Monthly: the month's own highest, from the index on year, month and tail.
+        Settings(*db).set(1012, "2");
+        EXPECT_EQ(next("A", QDate(2014, 1, 4)), QStringLiteral("XSD-20140104-") + seq(3));
+        EXPECT_EQ(next("A", QDate(2013, 12, 9)), QStringLiteral("XSD-20131209-") + seq(121));
+        EXPECT_EQ(next("A", QDate(2014, 12, 9)), QStringLiteral("XSD-20141209-") + seq(1));
 
         // Without a date part every code counts, letters included.
         rule("B", "CP", "", zeros, "1");
