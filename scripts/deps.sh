@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
+    cups-daemon cups-client libcups2-dev
     xvfb openbox xdotool x11-utils
 )
 

@@ -3,10 +3,14 @@
 #include "core/MoneyToCapital.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
+#include "printing/CupsPrintJob.h"
 #include "printing/DeveloperWords.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrinting.h"
+#include "printing/NotePrintedMark.h"
 #include "printing/NoteTemplateStore.h"
+#include "security/OperatorSession.h"
+#include "security/SysLog.h"
 #include "report/ReportEngine.h"
 #include "security/Services.h"
 #include "widgets/Prompter.h"
@@ -46,6 +50,7 @@ const char* const kUsage =
     "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
     "  print CODE --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF\n"
+    "  print CODE --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机，等待打印任务结束；未完成时退出码为 1\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
@@ -280,22 +285,75 @@ int cmdDeveloperWord(const Context& c)
     return 0;
 }
 
+// The note to a printer as the note window prints it: the job's end is the
+// result, and only a printed job writes the log line and the printed mark.
+int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& data, Database& db,
+                 const SessionSettings& settings, const QString& printer, int copies, const QString& user,
+                 const QString& title)
+{
+    OperatorSession op;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT A_Code, A_Name FROM Employee WHERE A_Code = ?"), {user});
+        if (!q.next())
+            throw CliError{QStringLiteral("没有该用户帐号！")};
+        op.code = q.value(0).toString();
+        op.name = q.value(1).toString();
+    }
+    CupsPrintJob job(printer, title);
+    if (!job.queue().exists())
+        throw CliError{QStringLiteral("没有名为“%1”的打印机").arg(printer)};
+    job.setCopies(copies);
+    QString error;
+    if (!job.addPages(engine, &error) || !job.finishPages(&error))
+        throw CliError{QStringLiteral("打印失败：%1").arg(error)};
+    for (const QString& w : engine.warnings())
+        c.err << w << Qt::endl;
+    const QString warning = job.unlistedSizeWarning();
+    if (!warning.isEmpty())
+        c.err << warning << Qt::endl;
+    const PrintOutcome outcome = job.submit();
+    if (!outcome.printed())
+        throw CliError{outcome.message};
+    const QDateTime now = QDateTime::currentDateTime();
+    SysLog(db, &settings).WriteSysLog(op, QStringLiteral("打印"),
+                                      data.logSubject() + QStringLiteral(" 打印成功！") + outcome.logNote(), now);
+    MarkNotePrinted(db, settings, data.noteCode(), op.name, now);
+    c.out << (outcome.kind == PrintOutcome::Kind::Completed
+                  ? QStringLiteral("打印任务 %1 已完成").arg(outcome.jobId)
+                  : QStringLiteral("打印任务 %1 已被打印队列接受，打印机没有报告是否完成").arg(outcome.jobId))
+          << Qt::endl;
+    return 0;
+}
+
 int cmdPrint(const Context& c)
 {
     const QString code = arg(c, 1, "单据编号");
     QString pdf;
     QString templateName;
+    std::optional<QString> printer;
+    int copies = 1;
+    QString user = QStringLiteral("admin");
     for (int i = 2; i < c.args.size(); ++i) {
         const QString a = c.args.at(i);
         if (a == QLatin1String("--pdf"))
             pdf = arg(c, ++i, "PDF 文件");
+        else if (a == QLatin1String("--printer"))
+            printer = arg(c, ++i, "打印机名称");
+        else if (a == QLatin1String("--copies"))
+            copies = intArg(arg(c, ++i, "份数"), "份数");
+        else if (a == QLatin1String("--user"))
+            user = arg(c, ++i, "操作员编号");
         else if (a == QLatin1String("--template"))
             templateName = arg(c, ++i, "打印样式名称");
         else
             throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
     }
-    if (pdf.isEmpty())
-        throw CliError{QStringLiteral("缺少参数：--pdf 的文件")};
+    if (pdf.isEmpty() && !printer)
+        throw CliError{QStringLiteral("缺少参数：--pdf 的文件或 --printer 的打印机")};
+    if (!pdf.isEmpty() && printer)
+        throw CliError{QStringLiteral("--pdf 和 --printer 只能选一个")};
+    if (copies < 1 || copies > 999)
+        throw CliError{QStringLiteral("份数应在 1 到 999 之间")};
 
     auto store = c.openStore();
     Database& db = store->main();
@@ -347,6 +405,8 @@ int cmdPrint(const Context& c)
     if (!LoadNoteTemplate(engine, *row, settings, store->companyName(), {}, &error))
         throw CliError{error};
     data.attachTo(engine);
+    if (printer)
+        return printNoteJob(c, engine, data, db, settings, *printer, copies, user, row->name);
     if (!engine.exportPdf(pdf, &error))
         throw CliError{error};
     for (const QString& w : engine.warnings())

@@ -1,6 +1,8 @@
 #include "printing/NotePrinting.h"
 
+#include "printing/CupsPrintJob.h"
 #include "printing/NotePrintData.h"
+#include "printing/NotePrintedMark.h"
 #include "printing/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
 #include "report/ReportDataset.h"
@@ -16,10 +18,12 @@
 #include "store/SettingValue.h"
 #include "widgets/Prompter.h"
 
+#include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace qm {
 
@@ -196,7 +200,7 @@ bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const N
 void NotePrinting::writePrintLog(const QString& subject)
 {
     try {
-        m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！"));
+        m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！") + m_printLogNote);
     } catch (const DbError& e) {
         m_services.prompter().error(nullptr, e.message());
     }
@@ -207,6 +211,7 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
 {
     if (print) {
         const PrinterSetup setup{title, printer, showDialog};
+        m_printLogNote.clear();
         const bool sent = m_printTarget ? m_printTarget(parent, engine, setup) : defaultPrintTarget(parent, engine, setup);
         if (sent)
             printedEvent();
@@ -283,22 +288,47 @@ bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& eng
         m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!setup.printerName.isEmpty())
-        printer.setPrinterName(setup.printerName);
-    printer.setDocName(setup.title);
+    // The dialog only chooses the printer and the copies; the job itself goes
+    // to the printing system as a PDF at the form's exact size.
+    QString printerName = setup.printerName;
+    int copies = 1;
     if (setup.showDialog) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printerName.isEmpty())
+            printer.setPrinterName(printerName);
+        printer.setDocName(setup.title);
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("打印"));
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        printerName = printer.printerName();
+        copies = printer.copyCount();
     }
+    CupsPrintJob job(printerName, setup.title);
+    job.setCopies(copies);
+    job.setWait([](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    });
     QString error;
-    if (!engine.print(printer, &error)) {
+    if (!job.addPages(engine, &error) || !job.finishPages(&error)) {
         m_services.prompter().error(parent, error.isEmpty() ? QStringLiteral("打印失败。")
                                                             : QStringLiteral("打印失败：%1").arg(error));
         return false;
     }
+    const QString warning = job.unlistedSizeWarning();
+    if (!warning.isEmpty()
+        && !m_services.prompter().confirm(parent, warning + QStringLiteral("\n\n仍然打印吗？"), QStringLiteral("警告"),
+                                          Prompter::Answer::No))
+        return false;
+    const PrintOutcome outcome = job.submit();
+    if (!outcome.printed()) {
+        m_services.prompter().error(parent, outcome.message);
+        return false;
+    }
+    m_printLogNote = outcome.logNote();
     return true;
 }
 
@@ -307,20 +337,18 @@ void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
     const QString code = job->data->noteCode();
     QWidget* parent = job->window;
     try {
-        m_services.writeLog(QStringLiteral("打印"), job->data->logSubject() + QStringLiteral(" 打印成功！"));
+        m_services.writeLog(QStringLiteral("打印"),
+                            job->data->logSubject() + QStringLiteral(" 打印成功！") + m_printLogNote);
         if (!job->window) {
             Q_EMIT notePrinted(code);
             return;
         }
         Database& db = m_services.db();
         if (m_services.settings().isOn(1189)) {
-            const QVariant zf = db.scalar(QStringLiteral("SELECT zf FROM Xsfh WHERE code = ?"), {code});
-            if (zf.toInt() != 0) {
+            if (!MarkNotePrinted(db, m_services.settings(), code, m_services.operatorSession().name, now())) {
                 Q_EMIT notePrinted(code);
                 return;
             }
-            db.exec(QStringLiteral("UPDATE Xsfh SET dy = -1, dyman = ?, dyrq = ? WHERE code = ?"),
-                    {m_services.operatorSession().name, db.dialect().toDb(now()), code});
             if (job->marked)
                 job->marked(code);
         }

@@ -51,8 +51,9 @@ struct PrinterSetup {
     bool showDialog = false;
 };
 
-// Sends a prepared job to the printer; true when it reached the printer
-// (a cancelled dialog or a failed job: false, and nothing is logged or marked).
+// Sends a prepared job to the printer; true when the printing system reports
+// it printed (a cancelled dialog or a refused or failed job: false, and
+// nothing is logged or marked).
 using PrintTarget = std::function<bool(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)>;
 
 // What the print event hands to the text-message window (setting 1041 = "2").
@@ -152,6 +153,8 @@ private:
     NoteTemplateStore m_templates;
     std::shared_ptr<Job> m_job;
     QString m_logSubject;
+    // Added to the print log line: how the printing system reported the job.
+    QString m_printLogNote;
     bool m_showDialog = true;
     PrintTarget m_printTarget;
     std::function<bool(QPrinter&)> m_previewDialog;

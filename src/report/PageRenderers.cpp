@@ -171,6 +171,8 @@ bool PdfPageSink::addPage(const PreparedPage& page)
     painter_->setTransform(PagePainter::mmToDevice(dpi_, dpi_));
     PagePaintOptions options;
     options.drawBackground = background_ < 0 ? page.printBackground : background_ == 1;
+    if (forPrinter_)
+        options.offset = page.printerOffset + extraOffset_;
     PagePainter::paint(*painter_, page, options);
     return true;
 }

@@ -24,6 +24,13 @@ public:
     void setTitle(const QString& title) { title_ = title; }
     void setDrawBackground(bool draw) { background_ = draw ? 1 : 0; }
     void setResolution(int dpi) { dpi_ = dpi; }
+    // A PDF that goes to a printer: each page moves by its template's printer
+    // offset plus this one (the printer's calibration), as on paper.
+    void setPrinterOffset(const QPointF& mm)
+    {
+        forPrinter_ = true;
+        extraOffset_ = mm;
+    }
 
     bool begin() override;
     bool addPage(const PreparedPage& page) override;
@@ -38,6 +45,8 @@ private:
     int background_ = -1; // -1: as each page says
     int dpi_ = 1200;
     int pages_ = 0;
+    bool forPrinter_ = false;
+    QPointF extraOffset_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
 };

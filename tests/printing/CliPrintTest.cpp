@@ -10,7 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "CupsTestServer.h"
 #include "PrintingFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+#include <cmath>
 
 namespace qm::test {
 
@@ -71,6 +79,8 @@ TEST(CliPrintTest, DemoNoteToPdfThroughTheDefaultTemplate)
         {{"print", "XS-NONE", "--pdf", pdf}, QStringLiteral("单据编号“XS-NONE”不存在")},
         {{"print", code, "--pdf", pdf, "--template", "没有"}, QStringLiteral("打印样式“没有”不存在")},
         {{"print", code}, QStringLiteral("缺少参数：--pdf 的文件")},
+        {{"print", code, "--printer", "没有这台"}, QStringLiteral("没有名为“没有这台”的打印机")},
+        {{"print", code, "--printer", "Quillmark-File", "--copies", "0"}, QStringLiteral("份数应在 1 到 999 之间")},
     };
     for (const Refusal& refusal : refusals) {
         const CliResult bad = runCli(QStringList{"--data-dir", data} + refusal.args);
@@ -84,6 +94,66 @@ TEST(CliPrintTest, DemoNoteToPdfThroughTheDefaultTemplate)
     const CliResult noDefault = runCli({"--data-dir", data, "print", code, "--pdf", pdf});
     EXPECT_EQ(noDefault.exitCode, 1);
     EXPECT_TRUE(noDefault.err.contains(QStringLiteral("该模块没有设置打印样式，请设置样式后在执行打印操作！")));
+}
+
+// Every shipped note template through a printer of the test scheduler: the
+// file the queue wrote holds upright pages at the template's form size, the
+// third-height form (not listed by that printer) gets the one warning, and a
+// stopped printer fails the command with nothing logged or marked.
+TEST(CliPrintTest, ShippedTemplatesThroughAPrinter)
+{
+    CupsTestServer cups;
+    QM_NEED_CUPS(cups);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_EQ(runCli({"--data-dir", data, "init", "--demo"}).exitCode, 0);
+    QString code;
+    QList<QPair<QString, double>> templates; // name, form length
+    {
+        auto store = DataStore::open(DataFolder::resolve(data));
+        code = store->main().scalar(QStringLiteral("SELECT code FROM Xsfh ORDER BY code LIMIT 1")).toString();
+        store->main().exec(QStringLiteral("UPDATE DataBaseInfo SET A_Value = 'Y' WHERE ID = 1189"));
+        store->main().exec(QStringLiteral("UPDATE Xsfh SET dy = 0, zf = 0 WHERE code = ?"), {code});
+        auto t = DataStore::openTemplateDatabase(store->templateDatabasePath());
+        QSqlQuery q = t->query(QStringLiteral("SELECT A_ReportName, A_ReportContent FROM ReportInfo WHERE A_ClassName = 'A'"));
+        while (q.next()) {
+            const QJsonObject page = QJsonDocument::fromJson(q.value(1).toByteArray())["pages"][0].toObject();
+            templates.append({q.value(0).toString(), page["paperHeight"].toDouble()});
+        }
+    }
+    ASSERT_GE(templates.size(), 10);
+    const auto printedMark = [&] {
+        auto store = DataStore::open(DataFolder::resolve(data));
+        return store->main().scalar(QStringLiteral("SELECT dy FROM Xsfh WHERE code = ?"), {code}).toInt();
+    };
+    const auto printLogLines = [&] {
+        auto store = DataStore::open(DataFolder::resolve(data));
+        return store->main().scalar(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE A_Act = '打印'")).toInt();
+    };
+
+    const CliResult stopped = runCli({"--data-dir", data, "print", code, "--printer", "Quillmark-Disabled"});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("测试：打印机已停用"))) << stopped.err.toStdString();
+    EXPECT_EQ(printedMark(), 0);
+    EXPECT_EQ(printLogLines(), 0);
+
+    for (const auto& [name, length] : templates) {
+        SCOPED_TRACE(name.toStdString());
+        QFile::remove(CupsTestServer::output());
+        const CliResult r =
+            runCli({"--data-dir", data, "print", code, "--printer", "Quillmark-File", "--template", name, "--copies", "2"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("已完成"))) << r.out.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("没有列出")), std::abs(length - 139.7) > 0.01) << r.err.toStdString();
+        const QList<QSizeF> pages = CupsTestServer::pageSizes(CupsTestServer::output());
+        ASSERT_FALSE(pages.isEmpty());
+        for (const QSizeF& page : pages) {
+            EXPECT_NEAR(page.width(), 241, 0.1);
+            EXPECT_NEAR(page.height(), length, 0.1);
+        }
+    }
+    EXPECT_EQ(printedMark(), -1);
+    EXPECT_EQ(printLogLines(), templates.size());
 }
 
 TEST(CliPrintTest, DeveloperWordsAreStoredAsHashes)

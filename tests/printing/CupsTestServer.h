@@ -1,0 +1,73 @@
+#pragma once
+
+// The throwaway CUPS scheduler of scripts/cups-server.sh, for tests that print
+// through the printing system: $QUILLMARK_TEST_CUPS names its folder. Without
+// it those tests are skipped, unless $QUILLMARK_TEST_REQUIRE_CUPS is set.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSizeF>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm::test {
+
+class CupsTestServer {
+public:
+    static QString folder() { return QString::fromLocal8Bit(qgetenv("QUILLMARK_TEST_CUPS")); }
+    static bool required() { return !qgetenv("QUILLMARK_TEST_REQUIRE_CUPS").isEmpty(); }
+
+    // Points libcups (here and in programs the test starts) at the test
+    // scheduler and takes the lock on its file queue, so tests that run at
+    // once do not write over each other's output. False: skip the test.
+    bool start()
+    {
+        if (folder().isEmpty())
+            return false;
+        qputenv("CUPS_SERVER", QDir(folder()).filePath(QStringLiteral("cups.sock")).toLocal8Bit());
+        m_lock = std::make_unique<QLockFile>(QDir(folder()).filePath(QStringLiteral("file-queue.lock")));
+        m_lock->setStaleLockTime(0);
+        if (!m_lock->lock())
+            return false;
+        QFile::remove(output());
+        return true;
+    }
+
+    // What the file queue wrote for the last job.
+    static QString output() { return QDir(folder()).filePath(QStringLiteral("out/Quillmark-File.pdf")); }
+
+    // Each page's box in mm, in page order, as the file holds them.
+    static QList<QSizeF> pageSizes(const QString& pdf)
+    {
+        QFile file(pdf);
+        QList<QSizeF> sizes;
+        if (!file.open(QIODevice::ReadOnly))
+            return sizes;
+        static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+        auto it = box.globalMatch(QString::fromLatin1(file.readAll()));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            sizes.append(QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72));
+        }
+        return sizes;
+    }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+} // namespace qm::test
+
+// Skips the test (or fails it where the test command started a scheduler).
+#define QM_NEED_CUPS(server)                                                                                          \
+    do {                                                                                                              \
+        if (!(server).start()) {                                                                                      \
+            if (qm::test::CupsTestServer::required())                                                                 \
+                FAIL() << "QUILLMARK_TEST_CUPS is not usable";                                                        \
+            GTEST_SKIP() << "no test CUPS scheduler ($QUILLMARK_TEST_CUPS)";                                          \
+        }                                                                                                             \
+    } while (false)
