@@ -22,6 +22,7 @@
 #include "store/DbError.h"
 #include "store/Dialect.h"
 #include "store/SessionSettings.h"
+#include "store/SettingDefinitions.h"
 #include "store/Settings.h"
 
 #include <QDir>
@@ -157,6 +158,9 @@ int cmdSettings(const Context& c)
     }
     if (verb == QLatin1String("set")) {
         const QString value = arg(c, 3, "参数值");
+        // Held to the forms the parameter windows write ("Y", not "y").
+        if (const auto refusal = SettingDefinitions::refusal(id, value))
+            throw CliError{*refusal};
         auto store = c.openStore();
         if (!Settings(store->main()).set(id, value))
             throw CliError{QStringLiteral("系统参数 %1 不存在").arg(id)};

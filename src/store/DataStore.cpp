@@ -4,6 +4,7 @@
 #include "store/DbError.h"
 #include "store/SchemaManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace qm {
@@ -92,6 +93,10 @@ QString DataStore::referenceDatabasePath() const
 
 std::unique_ptr<Database> DataStore::openTemplateDatabase(const QString& path)
 {
+    // Written from the carried seed, like the program's other shipped files:
+    // its Config folder comes with it.
+    if (!QFileInfo::exists(path))
+        QDir().mkpath(QFileInfo(path).absolutePath());
     auto db = Database::openSqlite(path);
     SchemaManager::ensure(*db, SchemaManager::Kind::Templates);
     return db;

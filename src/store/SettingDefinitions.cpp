@@ -238,15 +238,29 @@ QString defaultValue(int id)
     return shipped().value(id).value;
 }
 
-std::optional<QString> refusal(int id, const QString& text)
+namespace {
+
+std::optional<QString> refusalOf(int id, const QString& text, bool strict)
 {
     const SettingDefinition* d = find(id);
     if (!d)
         return std::nullopt;
-    const QString why = problem(*d, text, true);
+    const QString why = problem(*d, text, strict);
     if (why.isEmpty())
         return std::nullopt;
     return QStringLiteral("%1的值“%2”无效：%3。").arg(title(id), quoted(text), why);
+}
+
+} // namespace
+
+std::optional<QString> refusal(int id, const QString& text)
+{
+    return refusalOf(id, text, true);
+}
+
+std::optional<QString> unreadable(int id, const QString& text)
+{
+    return refusalOf(id, text, false);
 }
 
 QString effective(int id, const QString& stored, bool* fellBack)

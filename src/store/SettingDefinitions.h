@@ -47,6 +47,11 @@ QString defaultValue(int id);
 // and saying what it takes; nothing when it can. Unknown IDs take anything.
 std::optional<QString> refusal(int id, const QString& text);
 
+// The same, only for what no reader could take: the settings store refuses
+// these. A switch written "y" still reads as off, as it always has, so only
+// the command line holds writers to the exact forms with `refusal`.
+std::optional<QString> unreadable(int id, const QString& text);
+
 // The value a reader should use for `stored`: the text itself, or the
 // default when the text is not a value of the option. Switches read as
 // stored ("Y" on, anything else off), as they always have.

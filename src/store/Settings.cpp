@@ -45,7 +45,7 @@ QMap<int, QString> Settings::all() const
 
 bool Settings::set(int id, const QString& value)
 {
-    if (const auto refusal = SettingDefinitions::refusal(id, value))
+    if (const auto refusal = SettingDefinitions::unreadable(id, value))
         throw ConversionError(*refusal);
     return m_db.exec(QStringLiteral("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = ?"), {value, id}) > 0;
 }
@@ -53,7 +53,7 @@ bool Settings::set(int id, const QString& value)
 void Settings::setMany(const QList<QPair<int, QString>>& values)
 {
     for (const auto& [id, value] : values)
-        if (const auto refusal = SettingDefinitions::refusal(id, value))
+        if (const auto refusal = SettingDefinitions::unreadable(id, value))
             throw ConversionError(*refusal);
     Transaction tx(m_db);
     for (const auto& [id, value] : values)

@@ -17,7 +17,9 @@ protected:
 
     void limits(const QString& limit, const QString& keep, const QString& mode)
     {
-        Settings(*db).setMany({{1031, limit}, {1032, keep}, {1033, mode}});
+        // Stored as given, as a hand edit or an older database may have them.
+        for (const auto& [id, value] : {std::pair{1031, limit}, std::pair{1032, keep}, std::pair{1033, mode}})
+            db->exec("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = ?", {value, id});
     }
     void oldRow(int daysAgo, const QString& text)
     {
@@ -84,18 +86,23 @@ TEST_P(SysLogTest, AtTheLimitOldModeKeepsTheLastDays)
 
 TEST_P(SysLogTest, UnreadableLimitsFallBackAndTheSnapshotWins)
 {
-    limits("many", "x", "-1"); // 100 rows, 1 day
+    // A full log whose keep-days and mode are no values: the shipped 30 days
+    // and "remove old rows" apply, and the line is written.
+    limits("1", "x", "abc");
+    oldRow(31, "too old");
     for (int i = 0; i < 100; ++i)
         oldRow(2, "old");
     SysLog(*db).WriteSysLog(op, "进入", "系统", now);
-    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '进入'").toInt(), 101);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SysLog WHERE A_ActLog = 'too old'").toInt(), 0);
 
     SessionSettings session;
     session.load(Settings(*db));
     session.refresh(1031, "0");
     oldRow(5, "old");
+    const int before = rows();
     SysLog(*db, &session).WriteSysLog(op, "进入", "系统", now);
-    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(rows(), before + 1);
 }
 
 TEST(HostTest, NamesAndAddresses)
