@@ -1,5 +1,6 @@
-// Saving a new 50-line note on a large database, numbering included, against
-// the same header and lines written by bare statements (the baseline); and
+// Saving a new note of 50 and of 2 000 lines on a large database, numbering
+// included, against the same header and lines written by bare statements (the
+// baseline); and
 // opening the note window against the bare statements of its first list.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 //
@@ -8,6 +9,7 @@
 //
 // With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
 // the same run measures PostgreSQL.
+#include "BaselineRatio.h"
 #include "NoteBenchFixture.h"
 #include "maintenance/DemoData.h"
 #include "notes/NoteDraft.h"
@@ -45,16 +47,18 @@ Fixture& fixture()
     return *f;
 }
 
-NoteDraft fiftyLineNote(Fixture& f)
+NoteDraft noteOfLines(Fixture& f, int lines)
 {
-    NoteDraft draft(NoteSettings::load(Settings(f.store->main()), f.services->settings()));
+    NoteSettings settings = NoteSettings::load(Settings(f.store->main()), f.services->settings());
+    settings.maxLines = 0; // the demo firm's limit (10 lines) is not what is measured
+    NoteDraft draft(settings);
     draft.setEditing(true);
     draft.storeHeaderField(QStringLiteral("clientcode"), QStringLiteral("KH0001"));
     draft.storeHeaderField(QStringLiteral("clientname"), QStringLiteral("基准客户"));
     draft.storeHeaderField(QStringLiteral("makedate"), QDateTime::currentDateTime());
     draft.storeHeaderField(QStringLiteral("fYHMoney"), 0);
     draft.storeHeaderField(QStringLiteral("fYFMoney"), 0);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < lines; ++i) {
         draft.appendLine();
         draft.storeLineField(QStringLiteral("itemcode"), QStringLiteral("CP%1").arg(i % 50 + 1, 4, 10, QLatin1Char('0')));
         draft.storeLineField(QStringLiteral("itemname"), QStringLiteral("产品%1").arg(i));
@@ -76,7 +80,7 @@ void BM_Baseline_BareInsert(benchmark::State& state)
         Transaction tx(db);
         db.exec(QStringLiteral("INSERT INTO Xsfh (code, clientcode, clientname, makedate, Total) VALUES (?, ?, ?, ?, ?)"),
                 {code, QStringLiteral("KH0001"), QStringLiteral("基准客户"), QDateTime::currentDateTime(), 100.0});
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < state.range(0); ++i)
             db.exec(QStringLiteral("INSERT INTO Xsfh_Content (mainform, itemcode, itemname, countt, price, zk, money) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {code, QStringLiteral("CP0001"), QStringLiteral("产品"), i + 1, 2.5, 100.0, 2.5 * (i + 1)});
@@ -90,12 +94,12 @@ void BM_SaveNewNote(benchmark::State& state)
     NoteSaver saver(*f.services);
     for (auto _ : state) {
         state.PauseTiming();
-        NoteDraft draft = fiftyLineNote(f);
+        NoteDraft draft = noteOfLines(f, int(state.range(0)));
         state.ResumeTiming();
         const NoteSaveOutcome out = saver.save(draft, {}, QStringLiteral("送货开单"),
                                                [](const Prompter::Message&) { return true; });
-        if (!out.saved)
-            state.SkipWithError("the note was not saved");
+        if (!out.saved || draft.lineCount() != state.range(0))
+            state.SkipWithError("the note was not saved with all its lines");
     }
 }
 
@@ -145,8 +149,9 @@ void BM_OpenNoteWindow(benchmark::State& state)
 
 BENCHMARK(BM_Baseline_FirstListStatements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNoteWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_BareInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveNewNote)->Unit(benchmark::kMillisecond);
+// A note of 50 lines, and a long one of 2 000.
+BENCHMARK(BM_Baseline_BareInsert)->Arg(50)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewNote)->Arg(50)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -155,7 +160,10 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--notes") == 0)
             gNotes = std::atoi(argv[i + 1]);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::BaselineRatioReporter reporter({{"BM_OpenNoteWindow", "BM_Baseline_FirstListStatements"},
+                                           {"BM_SaveNewNote/50", "BM_Baseline_BareInsert/50"},
+                                           {"BM_SaveNewNote/2000", "BM_Baseline_BareInsert/2000"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 //
 //   bench_numbering [--notes N]   (default 200000; QUILLMARK_BENCH_PG=libpq
 //                                  keywords of an empty database adds PostgreSQL)
+#include "BaselineRatio.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
 #include "store/Database.h"
@@ -104,7 +105,11 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--notes") == 0)
             gNotes = std::atoi(argv[i + 1]);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::BaselineRatioReporter reporter({{"BM_NextBillCode/never/pg:0", "BM_NextBillCode/monthly/pg:0"},
+                                           {"BM_NextBillCode/daily/pg:0", "BM_NextBillCode/monthly/pg:0"},
+                                           {"BM_NextBillCode/never/pg:1", "BM_NextBillCode/monthly/pg:1"},
+                                           {"BM_NextBillCode/daily/pg:1", "BM_NextBillCode/monthly/pg:1"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

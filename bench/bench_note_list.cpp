@@ -9,6 +9,7 @@
 //
 // With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
 // the same run measures PostgreSQL.
+#include "BaselineRatio.h"
 #include "NoteBenchFixture.h"
 #include "maintenance/DemoData.h"
 #include "notes/NoteListPanel.h"
@@ -212,7 +213,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (plans)
         printPlans();
-    benchmark::RunSpecifiedBenchmarks();
+    bench::BaselineRatioReporter reporter(
+        {{"BM_NoteList_FirstRowsAndFooters", "BM_Baseline_BareFirstRowsAndFooters"},
+         {"BM_NoteListPanel_FirstQuery", "BM_Baseline_BareFirstRowsAndFooters"},
+         {"BM_NoteList_ProductCondition", "BM_Baseline_BareProductCondition"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

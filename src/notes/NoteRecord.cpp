@@ -7,10 +7,22 @@ NoteRecord::NoteRecord(const QStringList* columns, const QStringList* numericCol
 {
 }
 
+namespace {
+
+// Column names are ASCII: names of another length never match, and checking
+// that first spares the case-insensitive comparison of nearly every column
+// (every field read or written looks its column up by name).
+bool sameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int NoteRecord::indexOf(const QString& column) const
 {
     for (int i = 0; i < m_columns->size(); ++i) {
-        if (m_columns->at(i).compare(column, Qt::CaseInsensitive) == 0)
+        if (sameName(m_columns->at(i), column))
             return i;
     }
     return -1;
@@ -19,7 +31,7 @@ int NoteRecord::indexOf(const QString& column) const
 bool NoteRecord::isNumeric(const QString& column) const
 {
     for (const QString& name : *m_numeric) {
-        if (name.compare(column, Qt::CaseInsensitive) == 0)
+        if (sameName(name, column))
             return true;
     }
     return false;
