@@ -43,11 +43,14 @@ std::vector<NoteLine> NoteLineStore::read(const QString& code)
     std::vector<NoteLine> lines;
     QSqlQuery q = m_db.query(NoteDraft::kLinesStatement, {code});
     const QSqlRecord record = q.record();
+    QStringList names; // once, not for every field of every line
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     while (q.next()) {
         NoteLine line;
-        for (int i = 0; i < record.count(); ++i)
-            line.setRaw(record.fieldName(i), q.value(i));
-        lines.push_back(line);
+        for (int i = 0; i < names.size(); ++i)
+            line.setRaw(names.at(i), q.value(i));
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -84,6 +84,44 @@ TEST_P(NoteStoreTest, PendingLineChangesAreWrittenInOneBatch)
     EXPECT_EQ(lines[1].text(QStringLiteral("itemname")), QStringLiteral("螺丝"));
 }
 
+// New lines go in many to a statement on a server: a long note spans full
+// statements and a shorter last one, and every line must come back in its
+// place with its own values, empty fields left empty.
+TEST_P(NoteStoreTest, ALongNoteKeepsTheOrderAndValuesOfEveryLine)
+{
+    NoteSettings settings;
+    settings.totalMode = 1;
+    NoteDraft draft(settings);
+    draft.setEditing(true);
+    constexpr int kLines = 100;
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_FALSE(draft.appendLine());
+        draft.storeLineField(QStringLiteral("itemname"), QStringLiteral("产品%1").arg(i));
+        draft.storeLineField(QStringLiteral("countt"), i + 1);
+        if (i % 3 == 0)
+            draft.storeLineField(QStringLiteral("spec"), QStringLiteral("规格%1").arg(i));
+        if (i % 5 == 0)
+            draft.storeLineField(QStringLiteral("price"), 0.5 * i);
+    }
+    ASSERT_FALSE(draft.prepareLinesForSave(QStringLiteral("L100")));
+    NoteLineStore store(*db);
+    store.write(draft.pendingLineChanges());
+
+    const std::vector<NoteLine> lines = store.read(QStringLiteral("L100"));
+    ASSERT_EQ(int(lines.size()), kLines);
+    for (int i = 0; i < kLines; ++i) {
+        SCOPED_TRACE(i);
+        const NoteLine& line = lines[size_t(i)];
+        EXPECT_EQ(line.text(QStringLiteral("itemname")), QStringLiteral("产品%1").arg(i));
+        EXPECT_DOUBLE_EQ(line.number(QStringLiteral("countt")), i + 1);
+        EXPECT_EQ(line.isEmpty(QStringLiteral("spec")), i % 3 != 0);
+        EXPECT_EQ(line.isEmpty(QStringLiteral("price")), i % 5 != 0);
+        EXPECT_EQ(line.text(QStringLiteral("mainform")), QStringLiteral("L100"));
+        if (i > 0)
+            EXPECT_LT(lines[size_t(i - 1)].sid(), line.sid());
+    }
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(NoteStoreTest);
