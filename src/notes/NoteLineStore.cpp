@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
+#include <memory>
 
 namespace qm {
 
@@ -79,12 +81,39 @@ void NoteLineStore::write(const LineChanges& changes)
     // the lines keep their order); SQLite has no round trip, and parsing a
     // statement of a thousand values costs more than stepping a short one
     // again for each line.
-    const int rowsPerStatement =
-        m_db.dialect().isPostgres() ? BatchInsert::rowsPerStatementFor(int(columns.size())) : 1;
-    BatchInsert insert(m_db, QStringLiteral("Xsfh_Content"), columns, rowsPerStatement);
-    for (const NoteLine& line : changes.inserted)
-        insert.add(Values(line, columns));
-    insert.flush();
+    //
+    // A line names only the columns it fills (no column of the lines has a
+    // default, so the others are empty all the same): most lines leave most
+    // columns empty, and every bound value costs. Lines filling the same
+    // columns share a statement; a line filling others ends the batch first,
+    // so the lines still go in in their order.
+    std::map<QStringList, std::unique_ptr<BatchInsert>> statements;
+    BatchInsert* pending = nullptr;
+    for (const NoteLine& line : changes.inserted) {
+        QStringList filled;
+        QVariantList values;
+        for (const QString& column : columns) {
+            const QVariant v = line.value(column);
+            // The note's number always, so even a line with nothing in it
+            // has a column to name.
+            if (!v.isNull() || column == QLatin1String("mainform")) {
+                filled << column;
+                values << (v.isNull() ? QVariant(QMetaType::fromType<QString>()) : v);
+            }
+        }
+        std::unique_ptr<BatchInsert>& insert = statements[filled];
+        if (!insert) {
+            const int rowsPerStatement =
+                m_db.dialect().isPostgres() ? BatchInsert::rowsPerStatementFor(int(filled.size())) : 1;
+            insert = std::make_unique<BatchInsert>(m_db, QStringLiteral("Xsfh_Content"), filled, rowsPerStatement);
+        }
+        if (pending && pending != insert.get())
+            pending->flush();
+        pending = insert.get();
+        pending->add(values);
+    }
+    if (pending)
+        pending->flush();
     transaction.commit();
 }
 
