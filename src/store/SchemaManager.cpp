@@ -64,7 +64,7 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
         [](Database& db) {
             for (const QString& table : {QStringLiteral("Xsfh"), QStringLiteral("ItemCode"), QStringLiteral("Client")})
                 for (int width = 3; width <= 7; ++width)
-                    db.exec(QStringLiteral("CREATE INDEX IX_%1_seq%2 ON %1 (%3)")
+                    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_seq%2 ON %1 (%3)")
                                 .arg(table)
                                 .arg(width)
                                 .arg(db.dialect().right(QStringLiteral("code"), width)));
@@ -76,7 +76,7 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
         [](Database& db) {
             const Dialect& d = db.dialect();
             for (int width = 3; width <= 7; ++width)
-                db.exec(QStringLiteral("CREATE INDEX IX_Xsfh_month_seq%1 ON Xsfh (%2, %3, %4)")
+                db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_month_seq%1 ON Xsfh (%2, %3, %4)")
                             .arg(width)
                             .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
                                  d.right(QStringLiteral("code"), width)));

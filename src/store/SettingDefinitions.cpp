@@ -195,10 +195,11 @@ QString problem(const SettingDefinition& d, const QString& text, bool strict)
             return {};
         return QStringLiteral("应为以下格式之一：") + d.masks.join(QStringLiteral("、"));
     case Form::Digits: {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+        // A quantity: digits with at most one decimal point, as its box takes them.
+        static const QRegularExpression digits(QStringLiteral("^([0-9]+(\\.[0-9]*)?)?$"));
         if (digits.match(text).hasMatch() && (d.maxLength < 0 || text.size() <= d.maxLength))
             return {};
-        return QStringLiteral("应为不超过 %1 位的数字，或留空").arg(d.maxLength);
+        return QStringLiteral("应为不超过 %1 位的数字（可带一个小数点），或留空").arg(d.maxLength);
     }
     case Form::Text:
         if (d.maxLength < 0 || text.size() <= d.maxLength)

@@ -19,7 +19,7 @@ struct SettingDefinition {
         Colour,        // "$" + hexadecimal digits
         FontStyle,     // three characters "1"/"0"
         Mask,          // one of the display masks the window offers
-        Digits,        // digits only (a default quantity), may be empty
+        Digits,        // a default quantity: digits with at most one point, may be empty
         Text,          // free text, at most maxLength characters when set
         DeveloperWord, // an argon2id hash or empty, set by developer-word
     };

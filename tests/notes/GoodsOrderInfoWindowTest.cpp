@@ -1,5 +1,6 @@
 #include "notes/TFrmGoodsOrderInfo.h"
 #include "store/DbError.h"
+#include "store/SettingDefinitions.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
 
@@ -251,10 +252,13 @@ TEST_P(GoodsOrderInfoWindowTest, CustomWordsRenameTheCaptions)
     EXPECT_EQ(combo(1025)->itemText(1), QStringLiteral("①白存根②红顾客③蓝记帐④黄回单"));
 }
 
-TEST_P(GoodsOrderInfoWindowTest, NonNumericNumberRowStopsTheOpening)
+// A number row that is no number opens as its default, and the log says so.
+TEST_P(GoodsOrderInfoWindowTest, NonNumericNumberRowOpensAsItsDefault)
 {
-    Settings(store->main()).set(1191, "abc");
-    EXPECT_THROW(TFrmGoodsOrderInfo(*services, owner.get()), ConversionError);
+    test::StoreSettingAsIs(store->main(), 1191, "abc");
+    open();
+    EXPECT_EQ(QString::number(spin(1191)->value()), SettingDefinitions::defaultValue(1191));
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_ActLog LIKE '%1191%'").toInt(), 1);
 }
 
 TEST_P(GoodsOrderInfoWindowTest, PrintersAndTemplateDefaultsGoThroughTheHooks)

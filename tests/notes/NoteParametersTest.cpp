@@ -3,6 +3,7 @@
 #include "security/FieldWords.h"
 #include "store/DbError.h"
 #include "store/SessionSettings.h"
+#include "store/SettingDefinitions.h"
 #include "store/Settings.h"
 #include "support/TestDatabase.h"
 
@@ -17,7 +18,7 @@ using Form = NoteParameter::Form;
 class NoteParametersTest : public test::EngineTest {
 protected:
     QMap<int, QString> stored() { return Settings(*db).all(); }
-    void store(int id, const QString& value) { Settings(*db).set(id, value); }
+    void store(int id, const QString& value) { test::StoreSettingAsIs(*db, id, value); }
 
     // A value for every control that differs from the one the database
     // ships with, in the control's stored form, and passes the checks.
@@ -110,9 +111,9 @@ TEST_P(NoteParametersTest, LoadTakesEachFormWithItsFallback)
         {1011, u"2", u"2"},   {1011, u"abc", u"1"},   {1011, u"7", u"1"},     // lists: index or fallback
         {1159, u"", u"3"},    {1091, u"-1", u"0"},    {1179, u" 12", u"12"},
         {1026, u"0", u"0"},   {1026, u"5", u"2"},                             // option group
-        {1191, u"1000", u"999"}, {1073, u" 3 ", u"3"},                        // number boxes
+        {1191, u"1000", u"1"}, {1073, u" 3 ", u"3"},                          // number boxes; out of range: the default
         {1072, u"1.5", u"1.5"}, {1025, u"  自定义  ", u"  自定义  "},         // texts as stored
-        {1070, u"2", u"2"},   {1070, u"9", u"1"},     {1070, u"x", u"1"},     // printers: else the current one
+        {1070, u"2", u"2"},   {1070, u"9", u"1"},     {1070, u"x", u"0"},     // printers: else the current one; no number: the default
     };
     for (const Case& c : cases) {
         store(c.id, QString::fromUtf16(c.stored));
@@ -133,10 +134,12 @@ TEST_P(NoteParametersTest, LoadTakesEachFormWithItsFallback)
     EXPECT_EQ(values.value(1024), QString());
 }
 
-TEST_P(NoteParametersTest, NonNumericNumberRowFailsTheLoad)
+// A number row that is no number (an older database, a hand edit) reads as
+// its default: the window still opens.
+TEST_P(NoteParametersTest, NonNumericNumberRowReadsAsItsDefault)
 {
     store(1074, "十");
-    EXPECT_THROW(NoteParameters::fromStored(stored()), ConversionError);
+    EXPECT_EQ(NoteParameters::fromStored(stored()).value(1074), SettingDefinitions::defaultValue(1074));
 }
 
 TEST_P(NoteParametersTest, MissingRowIsNotCreatedBySaving)

@@ -17,7 +17,8 @@ namespace qm::report::test {
 
 inline QString FixturePath(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + name);
+    // Named by the build: __FILE__ may be relative to wherever the compiler ran.
+    return QStringLiteral(QM_REPORT_FIXTURES "/") + name;
 }
 
 inline QByteArray ReadFixture(const QString& name)

@@ -86,7 +86,7 @@ TEST(SettingDefinitionsTest, WritersAreHeldToEachSettingsFormAndRange)
         {1027, "y", false},        {1027, "", false},          {1093, "$00FF00FF", true},
         {1093, "red", false},      {1126, "101", true},        {1126, "12", false},
         {1161, "#,##0.##", true},  {1161, "￥#,##0.00", false}, {1163, "￥#,##0.00", true},
-        {1072, "", true},          {1072, "12", true},         {1072, "1.5", false},
+        {1072, "", true},          {1072, "12", true},         {1072, "1.5", true},  {1072, "1.5.2", false},
         {1072, "1234567890", false}, {1075, "合同", true},     {1024, "收货后请核对", true},
         {9001, "plain", false},    {9001, "", true},           {4242, "anything", true},
     };

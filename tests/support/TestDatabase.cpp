@@ -96,6 +96,11 @@ void EngineTest::TearDown()
     scratch.reset();
 }
 
+void StoreSettingAsIs(Database& db, int id, const QString& value)
+{
+    db.exec(QStringLiteral("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = ?"), {value, id});
+}
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
     return info.param == Engine::PostgreSQL ? "PostgreSQL" : "SQLite";

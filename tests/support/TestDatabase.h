@@ -54,6 +54,10 @@ protected:
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
+// Writes a setting as an older program or a hand edit may have left it,
+// past the checks the program makes when it stores one.
+void StoreSettingAsIs(Database& db, int id, const QString& value);
+
 } // namespace qm::test
 
 namespace qm {
