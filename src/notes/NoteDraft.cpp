@@ -434,6 +434,28 @@ LineChanges NoteDraft::pendingLineChanges() const
     return changes;
 }
 
+std::optional<NoteRefusal> NoteDraft::checkLinesForSave()
+{
+    for (int row = 0; row < lineCount(); ++row) {
+        const NoteLine& line = m_lines[static_cast<size_t>(row)];
+        if (line.isEmpty(QStringLiteral("itemname")))
+            continue;
+        if (std::optional<NoteRefusal> refusal = CheckLinePost(line, m_settings)) {
+            moveTo(row);
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+bool NoteDraft::hasUnnamedLines() const
+{
+    for (const NoteLine& line : m_lines)
+        if (line.isEmpty(QStringLiteral("itemname")))
+            return true;
+    return false;
+}
+
 std::optional<NoteRefusal> NoteDraft::prepareLinesForSave(const QString& code)
 {
     if (!m_editing)

@@ -109,6 +109,10 @@ public:
     // Replaces the lines with stored rows (each carries its sid); nothing pending.
     void loadLines(std::vector<NoteLine> lines);
     LineChanges pendingLineChanges() const;
+    // The line checks of every line a save would keep (those with a product
+    // name), without changing any; the first refused line becomes current.
+    std::optional<NoteRefusal> checkLinesForSave();
+    bool hasUnnamedLines() const;
     // Before the batch write: lines without a product name are deleted, the
     // others get `mainform` = code and are posted with their checks. Stops at
     // the first refused line, which stays current.

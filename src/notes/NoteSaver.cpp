@@ -192,16 +192,10 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
         if (auto refused = checkDuplicateCode(typedCode, editingCode))
             return refuse(refused);
 
-    // The note as it will be stored, without its unnamed lines: its lines are
-    // checked and its debt computed on it, while the editor keeps every line
-    // until nothing can refuse the save any more.
-    NoteDraft stored = draft;
-    stored.setObserver(nullptr);
-    if (stored.prepareLinesForSave(typedCode)) {
-        // The same refusal in the editor, with the refused line current.
-        const std::optional<NoteRefusal> refused = draft.prepareLinesForSave(typedCode);
+    // Every line that will be stored passes its checks before anything in
+    // the editor changes.
+    if (auto refused = draft.checkLinesForSave())
         return refuse(lineRefusal(*refused));
-    }
 
     // The credit question is asked with no transaction open: on SQLite an open
     // write transaction would keep every other seat from saving meanwhile.
@@ -215,8 +209,18 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
         acceptedDebt = debt.accumulatedDebt;
         return false;
     };
-    if (creditCheck && creditRefused(UpdateDebtVariables(db, stored)))
-        return refuse(NoteSaveRefusal{});
+    if (creditCheck) {
+        // The debt of the note as it will be stored, without its unnamed
+        // lines, while the editor keeps them until the operator agreed.
+        std::optional<NoteDraft> stored;
+        if (draft.hasUnnamedLines()) {
+            stored = draft;
+            stored->setObserver(nullptr);
+            stored->prepareLinesForSave(typedCode);
+        }
+        if (creditRefused(UpdateDebtVariables(db, stored ? *stored : draft)))
+            return refuse(NoteSaveRefusal{});
+    }
 
     const std::optional<NoteRefusal> cannotFail = draft.prepareLinesForSave(typedCode);
     Q_ASSERT(!cannotFail);
