@@ -11,7 +11,7 @@
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QTemporaryDir>
 

@@ -15,12 +15,12 @@
 #include "notes/NoteDraft.h"
 #include "notes/NoteSaver.h"
 #include "notes/NoteSettings.h"
-#include "notes/TFSaleXSD.h"
+#include "notes/ui/TFSaleXSD.h"
 #include "security/Services.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QApplication>
 #include <QSqlQuery>

@@ -12,14 +12,14 @@
 #include "BaselineRatio.h"
 #include "NoteBenchFixture.h"
 #include "maintenance/DemoData.h"
-#include "notes/NoteListPanel.h"
+#include "notes/ui/NoteListPanel.h"
 #include "notes/NoteListQuery.h"
 #include "security/Services.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "widgets/LazySqlModel.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QApplication>
 #include <QSqlQuery>

@@ -10,6 +10,7 @@ scripts/deps.sh
 scripts/build.sh
 build=${QUILLMARK_BUILD_DIR:-build}
 scripts/check-deps.py "$build"
+scripts/check-layers.py "$build"
 
 cluster=$(mktemp -d /tmp/quillmark-pg.XXXXXX)
 xsession=$(mktemp -d /tmp/quillmark-x.XXXXXX)

@@ -11,7 +11,7 @@
 #include "store/DbError.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -9,13 +9,13 @@
 #include "app/GroupBar.h"
 #include "security/LoginService.h"
 #include "security/MenuRights.h"
-#include "security/TFrmSysLock.h"
+#include "security/ui/TFrmSysLock.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QAction>
 #include <QApplication>

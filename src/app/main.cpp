@@ -1,5 +1,6 @@
 #include "app/Startup.h"
-#include "widgets/Prompter.h"
+#include "report/charts/ChartMaker.h"
+#include "widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QFont>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             break;
         }
     }
+    qm::report::InstallChartDrawing();
     qm::MessageBoxPrompter prompter;
     return qm::Startup(prompter).run();
 }

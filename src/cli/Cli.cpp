@@ -6,14 +6,14 @@
 #include "printing/CupsPrintJob.h"
 #include "printing/DeveloperWords.h"
 #include "printing/NotePrintData.h"
-#include "printing/NotePrinting.h"
+#include "printing/TemplateAdjust.h"
 #include "printing/NotePrintedMark.h"
 #include "printing/NoteTemplateStore.h"
 #include "security/OperatorSession.h"
 #include "security/SysLog.h"
 #include "report/ReportEngine.h"
 #include "security/Services.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 #include "core/PinyinInitials.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
@@ -374,7 +374,7 @@ int cmdPrint(const Context& c)
     if (templateName.isEmpty()) {
         row = templates.defaultRow(QStringLiteral("A"));
         if (!row)
-            throw CliError{NotePrinting::kNoTemplateMessage};
+            throw CliError{kNoTemplateMessage};
     } else {
         for (const NoteTemplateRow& r : templates.rows(QStringLiteral("A")))
             if (r.name == templateName) {

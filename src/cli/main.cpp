@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "report/charts/ChartMaker.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,8 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    // Rendering a note needs fonts, so printing runs on a GUI application;
-    // it needs no screen, so it runs off-screen unless told otherwise.
+    // Rendering a note needs fonts (and charts an application they can be
+    // drawn on), so printing runs on a GUI application; it needs no screen,
+    // so it runs off-screen unless told otherwise.
     bool printing = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "print") == 0)
@@ -17,7 +19,8 @@ int main(int argc, char** argv)
     if (printing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = qm::report::MakeChartApplication(argc, argv);
+        qm::report::InstallChartDrawing();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/GridFilter.h"
+#include "grid/GridFilter.h"
 
 #include <QHash>
 #include <QSqlRecord>

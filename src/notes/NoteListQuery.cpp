@@ -3,7 +3,7 @@
 #include "store/Database.h"
 #include "store/Dialect.h"
 #include "store/SessionSettings.h"
-#include "widgets/GridFilter.h"
+#include "grid/GridFilter.h"
 
 #include <QSqlQuery>
 

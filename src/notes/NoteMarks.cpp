@@ -4,7 +4,7 @@
 #include "store/Database.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QSqlQuery>
 

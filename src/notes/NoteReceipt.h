@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QDateTime>
 #include <QString>

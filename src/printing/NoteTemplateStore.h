@@ -13,6 +13,9 @@ namespace qm {
 class Database;
 
 // One row of ReportInfo: a note ("A") or statement ("B") template.
+// Said when a note class has no template to print with.
+inline const QString kNoTemplateMessage = QStringLiteral("该模块没有设置打印样式，请设置样式后在执行打印操作！");
+
 struct NoteTemplateRow {
     int id = 0;
     QString className;

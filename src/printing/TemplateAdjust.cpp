@@ -1,4 +1,6 @@
 #include "printing/TemplateAdjust.h"
+#include "printing/NoteTemplateStore.h"
+#include "report/ReportEngine.h"
 
 #include "report/ReportObjects.h"
 #include "report/ReportTemplate.h"
@@ -103,6 +105,32 @@ void HidePrices(ReportTemplate& report, report::ReportVariables& variables)
 void HideMaker(ReportTemplate& report)
 {
     emptyText(report, "UserName");
+}
+
+bool LoadNoteTemplate(report::ReportEngine& engine, const NoteTemplateRow& row, const SessionSettings& settings,
+                      const QString& companyName, const TemplateAdjustments& how, QString* error)
+{
+    if (!engine.loadTemplate(row.content, error))
+        return false;
+    report::ReportTemplate& t = *engine.reportTemplate();
+    t.title = row.name;
+    if (!how.chooser) {
+        if (row.className == QLatin1String("A"))
+            AlignOverlay(t, settings.value(1026));
+        ApplyCompanyTitle(t, companyName, TitleBounds::DefaultPrint);
+        ApplyReportFormats(t, ReportFormats::fromSettings(settings));
+        return true;
+    }
+    if (how.hidePrices)
+        HidePrices(t, engine.variables());
+    else
+        ApplyReportFormats(t, ReportFormats::fromSettings(settings));
+    if (how.hideMaker)
+        HideMaker(t);
+    if (!settings.value(1026).isEmpty())
+        AlignOverlay(t, settings.value(1026));
+    ApplyCompanyTitle(t, companyName, TitleBounds::Chooser);
+    return true;
 }
 
 } // namespace qm

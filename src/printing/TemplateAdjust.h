@@ -4,9 +4,11 @@
 
 namespace qm {
 class SessionSettings;
+struct NoteTemplateRow;
 }
 
 namespace qm::report {
+class ReportEngine;
 class ReportTemplate;
 class ReportVariables;
 } // namespace qm::report
@@ -41,5 +43,18 @@ void AlignOverlay(report::ReportTemplate& report, const QString& setting1026);
 void HidePrices(report::ReportTemplate& report, report::ReportVariables& variables);
 // "不显示制单人": the note maker prints nothing.
 void HideMaker(report::ReportTemplate& report);
+
+// How a note or statement template is adjusted after loading: as default
+// printing does, or as the chooser does with its two boxes.
+struct TemplateAdjustments {
+    bool chooser = false;    // false: default printing
+    bool hidePrices = false; // chooser: "不显示单价和金额"
+    bool hideMaker = false;  // chooser: "不显示制单人"
+};
+
+// Loads a stored template into the engine (its name becomes the report
+// title) and adjusts it; false with the reason when the bytes are no template.
+bool LoadNoteTemplate(report::ReportEngine& engine, const NoteTemplateRow& row, const SessionSettings& settings,
+                      const QString& companyName, const TemplateAdjustments& how, QString* error = nullptr);
 
 } // namespace qm

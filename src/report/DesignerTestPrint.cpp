@@ -50,12 +50,6 @@ PreparedPage DesignerTestPrint::calibrationPage(const ReportPage& page)
     return prepared;
 }
 
-bool DesignerTestPrint::print(const ReportPage& page, QPrinter& printer, QString* error)
-{
-    // The engine's own printer path: paper size per page and the printer offset applied.
-    return PrintPages(printer, {calibrationPage(page)}, error);
-}
-
 bool DesignerTestPrint::toPdf(const ReportPage& page, const QString& path, QString* error)
 {
     PdfPageSink pdf(path);

@@ -2,8 +2,6 @@
 
 #include "report/PreparedPage.h"
 
-class QPrinter;
-
 namespace qm::report {
 
 class ReportPage;
@@ -17,9 +15,6 @@ class ReportPage;
 namespace DesignerTestPrint {
 
 PreparedPage calibrationPage(const ReportPage& page);
-// Prints the sheet on the printer as it is set up (the paper takes the
-// page's size). False, with the reason, when the job did not reach the printer.
-bool print(const ReportPage& page, QPrinter& printer, QString* error = nullptr);
 // The same sheet as a one-page PDF, for a computer without a printer.
 bool toPdf(const ReportPage& page, const QString& path, QString* error = nullptr);
 

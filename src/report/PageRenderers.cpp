@@ -8,15 +8,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cstring>
 
 namespace qm::report {
-
-namespace {
 
 QPageLayout LayoutFor(const PreparedPage& page)
 {
@@ -30,6 +27,8 @@ QPageLayout LayoutFor(const PreparedPage& page)
 
 // Radical code points (U+2E80–U+2FDF) mapped to the unified ideograph drawn
 // with the same glyph: 日 for ⽇, 门 for ⻔.
+namespace {
+
 const QHash<ushort, ushort>& RadicalMap()
 {
     static const QHash<ushort, ushort> map = [] {
@@ -73,6 +72,8 @@ int HexValue(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+} // namespace
 
 // The PDF writer names each glyph's character by the first code point the
 // font maps to it, and CJK fonts draw radicals with the glyphs of ideographs:
@@ -128,7 +129,6 @@ bool FixToUnicodeMaps(const QString& path, QString* error)
     return true;
 }
 
-} // namespace
 
 // ------------------------------------------------------------------ PDF
 
@@ -238,82 +238,6 @@ bool PngPageSink::addPage(const PreparedPage& page)
     }
     files_.append(path);
     return true;
-}
-
-// ------------------------------------------------------------------ printer
-
-PrinterPageSink::PrinterPageSink(QPrinter& printer) : printer_(printer) {}
-
-PrinterPageSink::~PrinterPageSink()
-{
-    if (painter_ && painter_->isActive())
-        painter_->end();
-}
-
-bool PrinterPageSink::addPage(const PreparedPage& page)
-{
-    ++index_;
-    const QPageRanges ranges = printer_.pageRanges();
-    if (!ranges.isEmpty() && !ranges.contains(index_))
-        return true;
-    printer_.setFullPage(true);
-    printer_.setPageLayout(LayoutFor(page));
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(&printer_)) {
-            error_ = QStringLiteral("打印机无法开始打印");
-            return false;
-        }
-    } else if (!printer_.newPage()) {
-        error_ = QStringLiteral("打印机无法换页");
-        return false;
-    }
-    if (printer_.printerState() == QPrinter::Aborted || printer_.printerState() == QPrinter::Error) {
-        error_ = QStringLiteral("打印已取消");
-        return false;
-    }
-    const double dpi = printer_.resolution();
-    painter_->resetTransform();
-    painter_->setTransform(PagePainter::mmToDevice(dpi, dpi));
-    PagePaintOptions options;
-    options.drawBackground = page.printBackground;
-    options.offset = page.printerOffset + extraOffset_;
-    PagePainter::paint(*painter_, page, options);
-    ++printed_;
-    return true;
-}
-
-bool PrinterPageSink::finish()
-{
-    if (!painter_)
-        return printed_ > 0;
-    const bool ended = painter_->end();
-    painter_.reset();
-    bool ok = ended && printed_ > 0 && printer_.printerState() != QPrinter::Aborted
-              && printer_.printerState() != QPrinter::Error;
-    // "Print to file" makes a PDF: its text must read back as printed.
-    if (ok && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-        ok = FixToUnicodeMaps(printer_.outputFileName(), &error_);
-    if (!ok && error_.isEmpty())
-        error_ = QStringLiteral("打印失败");
-    return ok;
-}
-
-bool PrintPages(QPrinter& printer, const std::vector<PreparedPage>& pages, QString* error, const QPointF& extraOffset)
-{
-    PrinterPageSink sink(printer);
-    sink.setExtraOffset(extraOffset);
-    bool ok = sink.begin();
-    for (const PreparedPage& page : pages) {
-        if (!ok || !sink.addPage(page)) {
-            ok = false;
-            break;
-        }
-    }
-    ok = sink.finish() && ok;
-    if (!ok && error)
-        *error = sink.errorText();
-    return ok;
 }
 
 } // namespace qm::report

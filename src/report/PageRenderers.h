@@ -8,7 +8,7 @@
 
 class QPainter;
 class QPdfWriter;
-class QPrinter;
+class QPageLayout;
 
 namespace qm::report {
 
@@ -75,35 +75,10 @@ private:
     QStringList files_;
 };
 
-// Sends the pages to a printer. Every page sets the paper to its own size, so
-// custom continuous forms (241 × 140) come out as designed; the page's
-// printer offset (plus extraOffset) moves the print for calibration; the form
-// behind the page is printed only when the page asks for it. Pages outside
-// the printer's page range are left out.
-class PrinterPageSink : public PageSink {
-public:
-    explicit PrinterPageSink(QPrinter& printer);
-    ~PrinterPageSink() override;
-
-    void setExtraOffset(const QPointF& mm) { extraOffset_ = mm; }
-    bool addPage(const PreparedPage& page) override;
-    bool finish() override;
-    QString errorText() const override { return error_; }
-    // Pages handed to the printer.
-    int printedPages() const { return printed_; }
-
-private:
-    QPrinter& printer_;
-    std::unique_ptr<QPainter> painter_;
-    QPointF extraOffset_;
-    QString error_;
-    int index_ = 0;
-    int printed_ = 0;
-};
-
-// Prints pages already prepared (the preview's print button). True when the
-// job reached the printer.
-bool PrintPages(QPrinter& printer, const std::vector<PreparedPage>& pages, QString* error = nullptr,
-                const QPointF& extraOffset = {});
+// The page layout a page is sent with: its exact size, upright, no margins.
+QPageLayout LayoutFor(const PreparedPage& page);
+// Corrects the character maps of a PDF written by Qt so its text reads back
+// as printed; false with the reason when the file cannot be changed.
+bool FixToUnicodeMaps(const QString& path, QString* error);
 
 } // namespace qm::report

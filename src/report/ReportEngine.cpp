@@ -232,11 +232,4 @@ bool ReportEngine::exportXlsx(const QString& path, QString* error)
     return runSink(sink, error);
 }
 
-bool ReportEngine::print(QPrinter& printer, QString* error, const QPointF& offset)
-{
-    PrinterPageSink sink(printer);
-    sink.setExtraOffset(offset);
-    return runSink(sink, error);
-}
-
 } // namespace qm::report

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-class QPrinter;
 
 namespace qm::report {
 
@@ -24,7 +23,7 @@ class ReportTemplate;
 //   engine.loadTemplate(bytes);
 //   engine.setDataset(&xsReport);           // "FSaleXSD.XSReport" over a query
 //   engine.variables().set("件数", 3);
-//   engine.exportPdf(path) / engine.print(printer) / engine.preparePages(preview)
+//   engine.exportPdf(path) / PrintReport(engine, printer) (report/ui) / engine.preparePages(preview)
 //
 // A job fills the template once per named copy (存根联, 客户联 …, the name read
 // by [_RM_CopyName]); pages go to the output one at a time and are not kept,
@@ -93,14 +92,11 @@ public:
     bool exportCsv(const QString& path, QString* error = nullptr);
     bool exportHtml(const QString& path, QString* error = nullptr);
     bool exportXlsx(const QString& path, QString* error = nullptr);
-    // Prints to the printer as it is set up (the caller chose it and showed a
-    // dialog or not); offset moves the print further for calibration. True
-    // when the job reached the printer: the program logs the print and marks
-    // the note printed only then.
-    bool print(QPrinter& printer, QString* error = nullptr, const QPointF& offset = {});
+    // Runs the report into any sink (the printer output of the windows);
+    // false with the sink's reason, or the last warning, in *error.
+    bool runSink(PageSink& sink, QString* error = nullptr);
 
 private:
-    bool runSink(PageSink& sink, QString* error);
 
     std::unique_ptr<ReportTemplate> template_;
     QHash<QString, ReportDataset*> datasets_; // case-folded name → dataset

@@ -1,7 +1,7 @@
 #include "report/ReportFill.h"
 
 #include "report/Aggregate.h"
-#include "report/ChartMaker.h"
+#include "report/ChartDrawing.h"
 #include "report/ChineseConverter.h"
 #include "report/EvalContext.h"
 #include "report/ReportDataset.h"
@@ -849,8 +849,9 @@ void AppendObjectPrimitives(CompiledObject& c, const QPointF& origin, const Eval
     }
     case ObjectKind::Chart: {
         const auto& chart = static_cast<const ChartObject&>(object);
-        QStringList categories;
-        QList<double> values;
+        ChartRequest request{chart.chartKind, chart.title, chart.showLegend, {}, {}, rect};
+        QStringList& categories = request.categories;
+        QList<double>& values = request.values;
         if (env.dataset) {
             if (ReportDataset* d = env.dataset(chart.dataset)) {
                 const int saved = d->position();
@@ -861,7 +862,7 @@ void AppendObjectPrimitives(CompiledObject& c, const QPointF& origin, const Eval
                 d->seek(saved);
             }
         }
-        PagePrimitive p = MakeChart(chart.chartKind, chart.title, chart.showLegend, categories, values, rect);
+        PagePrimitive p = DrawChart(request);
         p.objectName = object.name();
         out.push_back(std::move(p));
         return;

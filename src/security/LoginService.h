@@ -1,7 +1,7 @@
 #pragma once
 
 #include "security/RememberedLogin.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QHash>
 #include <QList>

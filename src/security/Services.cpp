@@ -2,7 +2,7 @@
 
 #include "security/SysLog.h"
 #include "store/DataStore.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 namespace qm {
 

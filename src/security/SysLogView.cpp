@@ -2,7 +2,7 @@
 
 #include "security/Services.h"
 #include "store/Database.h"
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QHash>
 #include <QStringList>

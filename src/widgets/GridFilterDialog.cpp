@@ -2,7 +2,7 @@
 
 #include "store/DbError.h"
 #include "widgets/DataGrid.h"
-#include "widgets/GridFilter.h"
+#include "grid/GridFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/GridColumn.h"
+#include "grid/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,11 +1,11 @@
 // "恢复默认表格视图" in every window that offers it: the shipped _Config.ini
 // brings the grid back to its designed layout after the operator changed it.
-#include "masterdata/TFrmCustomerSelect.h"
-#include "masterdata/TFrmSelectClient.h"
-#include "masterdata/TFrmSelectProduct.h"
-#include "notes/TFSaleXSD.h"
-#include "security/TFrmSysEvent.h"
-#include "security/TFrmUser.h"
+#include "masterdata/ui/TFrmCustomerSelect.h"
+#include "masterdata/ui/TFrmSelectClient.h"
+#include "masterdata/ui/TFrmSelectProduct.h"
+#include "notes/ui/TFSaleXSD.h"
+#include "security/ui/TFrmSysEvent.h"
+#include "security/ui/TFrmUser.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 

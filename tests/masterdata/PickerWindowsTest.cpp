@@ -1,9 +1,9 @@
 #include "PickerFixture.h"
 
-#include "masterdata/PickerGrid.h"
-#include "masterdata/TFrmCustomerSelect.h"
-#include "masterdata/TFrmSelectClient.h"
-#include "masterdata/TFrmSelectProduct.h"
+#include "masterdata/ui/PickerGrid.h"
+#include "masterdata/ui/TFrmCustomerSelect.h"
+#include "masterdata/ui/TFrmSelectClient.h"
+#include "masterdata/ui/TFrmSelectProduct.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>

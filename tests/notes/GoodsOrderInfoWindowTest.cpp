@@ -1,4 +1,4 @@
-#include "notes/TFrmGoodsOrderInfo.h"
+#include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "store/DbError.h"
 #include "store/SettingDefinitions.h"
 #include "store/Settings.h"

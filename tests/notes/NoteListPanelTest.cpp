@@ -1,4 +1,4 @@
-#include "notes/NoteListPanel.h"
+#include "notes/ui/NoteListPanel.h"
 
 #include "store/Settings.h"
 #include "support/WindowTest.h"

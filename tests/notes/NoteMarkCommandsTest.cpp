@@ -1,4 +1,4 @@
-#include "notes/NoteMarkCommands.h"
+#include "notes/ui/NoteMarkCommands.h"
 #include "notes/NoteMarks.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"

@@ -1,12 +1,12 @@
 // What the clerk chooses in the note window is what the note stores: the
 // customer from either drop-down or the picker, products from the picker,
 // lines taken away, new products typed twice.
-#include "masterdata/PickerGrid.h"
-#include "masterdata/TFrmSelectClient.h"
-#include "masterdata/TFrmSelectProduct.h"
-#include "notes/NoteHeaderBox.h"
-#include "notes/NoteLineGrid.h"
-#include "notes/TFSaleXSD.h"
+#include "masterdata/ui/PickerGrid.h"
+#include "masterdata/ui/TFrmSelectClient.h"
+#include "masterdata/ui/TFrmSelectProduct.h"
+#include "notes/ui/NoteHeaderBox.h"
+#include "notes/ui/NoteLineGrid.h"
+#include "notes/ui/TFSaleXSD.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"

@@ -1,12 +1,12 @@
 // Typing into the note window: the look-up and auto-match switches, mnemonic
 // codes, the price history from the price cell, number cells, the keys of the
 // line grid and boxes sized for what they show.
-#include "notes/NoteHeaderBox.h"
-#include "notes/NoteLineGrid.h"
+#include "notes/ui/NoteHeaderBox.h"
+#include "notes/ui/NoteLineGrid.h"
 #include "notes/NoteLineModel.h"
-#include "notes/NoteListPanel.h"
-#include "notes/TFSaleXSD.h"
-#include "notes/TFrmOldPriceSelect.h"
+#include "notes/ui/NoteListPanel.h"
+#include "notes/ui/TFSaleXSD.h"
+#include "notes/ui/TFrmOldPriceSelect.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"

@@ -1,4 +1,4 @@
-#include "notes/TFrmOldPriceSelect.h"
+#include "notes/ui/TFrmOldPriceSelect.h"
 
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"

@@ -1,8 +1,8 @@
 #include "PrintingFixture.h"
 
-#include "printing/TFrmSelectReport.h"
-#include "report/ReportDesigner.h"
-#include "report/ReportPreview.h"
+#include "printing/ui/TFrmSelectReport.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportPreview.h"
 #include "report/ReportUnits.h"
 #include "security/PasswordHash.h"
 #include "store/DbError.h"

@@ -1,11 +1,11 @@
 #include "PrintingFixture.h"
 
-#include "notes/NoteListPanel.h"
-#include "notes/TFSaleXSD.h"
+#include "notes/ui/NoteListPanel.h"
+#include "notes/ui/TFSaleXSD.h"
 #include "report/ReportDataset.h"
-#include "report/ReportPreview.h"
+#include "report/ui/ReportPreview.h"
 #include "security/SysLogView.h"
-#include "security/TFrmSysEvent.h"
+#include "security/ui/TFrmSysEvent.h"
 
 #include <QAction>
 #include <QApplication>

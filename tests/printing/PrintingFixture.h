@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/NotePrintData.h"
-#include "printing/NotePrinting.h"
+#include "printing/ui/NotePrinting.h"
 #include "report/ReportEngine.h"
 #include "report/ReportObjects.h"
 #include "report/ReportTemplate.h"

@@ -3,7 +3,7 @@
 #include "core/MoneyToCapital.h"
 #include "maintenance/DemoData.h"
 #include "printing/NotePrintData.h"
-#include "printing/NotePrinting.h"
+#include "printing/ui/NotePrinting.h"
 #include "printing/NoteTemplateStore.h"
 #include "report/ReportEngine.h"
 #include "store/Database.h"

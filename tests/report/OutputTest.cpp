@@ -1,9 +1,10 @@
 #include "ReportTestSupport.h"
 
 #include "report/BarcodeMaker.h"
-#include "report/ChartMaker.h"
+#include "report/charts/ChartMaker.h"
 #include "report/PagePainter.h"
 #include "report/PageRenderers.h"
+#include "report/ui/PrinterOutput.h"
 #include "report/ReportEngine.h"
 #include "report/TableExport.h"
 
@@ -136,7 +137,7 @@ TEST_F(NoteOutput, PrinterGetsTheOffsetAndOnlyTheRequestedPages)
     printer.setOutputFileName(path("printed.pdf"));
     QString error;
     // The template moves the print by 1.5 mm; the calibration adds 2 mm more.
-    ASSERT_TRUE(engine.print(printer, &error, QPointF(2, 0))) << error.toStdString();
+    ASSERT_TRUE(PrintReport(engine, printer, &error, QPointF(2, 0))) << error.toStdString();
     const double printedX = WordLeft(path("printed.pdf"), QStringLiteral("XS0001"));
     EXPECT_NEAR(printedX - fileX, 3.5 / 25.4 * 72, 0.2);
     const QString info = RunTool(QStringLiteral("pdfinfo"), {path("printed.pdf")});
@@ -146,7 +147,7 @@ TEST_F(NoteOutput, PrinterGetsTheOffsetAndOnlyTheRequestedPages)
     second.setOutputFormat(QPrinter::PdfFormat);
     second.setOutputFileName(path("second.pdf"));
     second.setFromTo(2, 2);
-    ASSERT_TRUE(engine.print(second));
+    ASSERT_TRUE(PrintReport(engine, second));
     const QString text = RunTool(QStringLiteral("pdftotext"), {path("second.pdf"), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("客户联"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("存根联")));
@@ -175,7 +176,7 @@ TEST_F(NoteOutput, TheFormBehindThePageShowsOnScreenAndPrintsOnlyWhenAsked)
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString out = path(printIt ? "with.pdf" : "without.pdf");
         printer.setOutputFileName(out);
-        ASSERT_TRUE(engine.print(printer));
+        ASSERT_TRUE(PrintReport(engine, printer));
         EXPECT_EQ(imagesIn(out), printIt ? 1 : 0);
     }
 }
@@ -383,6 +384,7 @@ TEST(ReportObjects, ChartsAreDrawnFromTheirDataset)
     chart->categoryField = QStringLiteral("Month");
     chart->valueField = QStringLiteral("Money");
     chart->title = QStringLiteral("月销售额");
+    InstallChartDrawing();
     ReportEngine engine;
     engine.setTemplate(std::make_unique<ReportTemplate>(report));
     engine.setDataset(std::make_unique<MemoryDataset>(QStringLiteral("Stat"), QStringList{"Month", "Money"},

@@ -1,6 +1,6 @@
 #include "report/ReportEngine.h"
 #include "report/ReportObjects.h"
-#include "report/ReportPreview.h"
+#include "report/ui/ReportPreview.h"
 #include "report/ReportTemplate.h"
 #include "support/FakePrompter.h"
 

@@ -1,7 +1,7 @@
 #include "LoginFixture.h"
 
 #include "security/OperatorPassword.h"
-#include "security/TFrmSysLock.h"
+#include "security/ui/TFrmSysLock.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "LoginFixture.h"
 
-#include "security/TFrmLogin.h"
+#include "security/ui/TFrmLogin.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "security/OperatorPassword.h"
 #include "security/PasswordHash.h"
-#include "security/TFrmChangePWD.h"
+#include "security/ui/TFrmChangePWD.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "security/TFrmUserRight.h"
+#include "security/ui/TFrmUserRight.h"
 #include "security/UserStore.h"
 #include "support/WindowTest.h"
 

@@ -1,6 +1,6 @@
 #include "security/SysLogView.h"
-#include "security/TFrmLogProperty.h"
-#include "security/TFrmSysEvent.h"
+#include "security/ui/TFrmLogProperty.h"
+#include "security/ui/TFrmSysEvent.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "widgets/GridColumn.h"
-#include "widgets/GridFilter.h"
+#include "grid/GridColumn.h"
+#include "grid/GridFilter.h"
 #include "widgets/GridSearch.h"
 #include "widgets/HeaderGroups.h"
 

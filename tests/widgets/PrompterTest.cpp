@@ -1,4 +1,4 @@
-#include "widgets/Prompter.h"
+#include "widgets/MessageBoxPrompter.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>

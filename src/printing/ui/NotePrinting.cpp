@@ -1,0 +1,396 @@
+#include "printing/ui/NotePrinting.h"
+
+#include "printing/CupsPrintJob.h"
+#include "printing/NotePrintData.h"
+#include "printing/NotePrintedMark.h"
+#include "printing/ui/TFrmSelectReport.h"
+#include "printing/TemplateAdjust.h"
+#include "report/ReportDataset.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ReportEngine.h"
+#include "report/ui/ReportPreview.h"
+#include "report/ReportTemplate.h"
+#include "security/Services.h"
+#include "store/DataStore.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/SessionSettings.h"
+#include "store/SettingValue.h"
+#include "core/Prompter.h"
+
+#include <QEventLoop>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace qm {
+
+
+struct NotePrinting::Job {
+    std::unique_ptr<NotePrintData> data;
+    QPointer<QWidget> window;
+    MarkedHandler marked;
+    NoteHeader header;
+};
+
+NotePrinting::NotePrinting(Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_templates(services.store().templateDatabasePath())
+{
+    NotePrintData::setSessionVariables(m_variables, services.db(), services.store().companyName());
+    m_showDialog = services.settings().isOn(1068);
+}
+
+NotePrinting::~NotePrinting() = default;
+
+QDateTime NotePrinting::now() const
+{
+    if (m_clock)
+        return m_clock();
+    QDateTime t = QDateTime::currentDateTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+QString NotePrinting::chosenPrinter() const
+{
+    // The engine's list has two entries of its own ahead of the system's
+    // printers; 1070 counts in the system's list. A position the list does
+    // not have falls back to the default printer.
+    if (!m_services.settings().isOn(1069))
+        return {};
+    const int position = m_services.settings().integer(1070, 0) + 2;
+    const QStringList names = m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames();
+    return report::ChoosePrinterByPosition(position, names).printerName;
+}
+
+void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest& request, MarkedHandler marked)
+{
+    if (command == Command::Print && request.listEmpty) {
+        m_services.prompter().inform(window, NotePrintData::kEmptyMessage);
+        return;
+    }
+    try {
+        if (!prepareNote(window, request, std::move(marked)))
+            return;
+        switch (command) {
+        case Command::Print:
+            PrintByDefaultTemplate(window, QStringLiteral("A"), true);
+            break;
+        case Command::Preview:
+            PrintByDefaultTemplate(window, QStringLiteral("A"), false);
+            break;
+        case Command::ChoosePrint:
+            ChooseTemplateAndPrint(QStringLiteral("A"), true, window);
+            break;
+        case Command::ChoosePreview:
+            ChooseTemplateAndPrint(QStringLiteral("A"), false, window);
+            break;
+        }
+    } catch (const DbError& e) {
+        m_services.prompter().error(window, e.message());
+    }
+}
+
+bool NotePrinting::prepareNote(QWidget* window, const NotePrintRequest& request, MarkedHandler marked)
+{
+    auto job = std::make_shared<Job>();
+    job->data = std::make_unique<NotePrintData>(m_services.db());
+    job->window = window;
+    job->marked = std::move(marked);
+    job->header = request.header;
+    m_job = job;
+    if (const auto refusal = job->data->prepare(request, m_variables)) {
+        m_services.prompter().inform(window, *refusal);
+        return false;
+    }
+    return true;
+}
+
+bool NotePrinting::PrintByDefaultTemplate(QWidget* parent, const QString& className, bool print)
+{
+    if (!m_templates.exists())
+        return false;
+    const std::optional<NoteTemplateRow> row = m_templates.defaultRow(className);
+    if (!row) {
+        m_services.prompter().inform(parent, kNoTemplateMessage);
+        return false;
+    }
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, *row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+        m_services.prompter().error(parent, error);
+        return false;
+    }
+    m_showDialog = m_services.settings().isOn(1068);
+    return render(parent, engine, *row, print);
+}
+
+void NotePrinting::ChooseTemplateAndPrint(const QString& className, bool print, QWidget* owner)
+{
+    if (!m_templates.exists())
+        return;
+    TFrmSelectReport chooser(*this, className, print, owner);
+    if (m_chooserShown)
+        m_chooserShown(chooser);
+    else
+        chooser.exec();
+}
+
+bool NotePrinting::printWithTemplate(QWidget* parent, const NoteTemplateRow& row, const TemplateAdjustments& how,
+                                     bool print)
+{
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), how, &error)) {
+        m_services.prompter().error(parent, error);
+        return false;
+    }
+    return render(parent, engine, row, print);
+}
+
+bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print)
+{
+    // Only a note template prints the prepared note and runs its event; a
+    // statement printed while the note window is open is not that note.
+    if (row.className != QLatin1String("A")) {
+        const QString subject = m_logSubject;
+        return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog,
+                      [this, subject] { writePrintLog(subject); });
+    }
+    std::shared_ptr<Job> job = m_job;
+    if (job && job->data)
+        job->data->attachTo(engine);
+    return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog, [this, job] {
+        if (job)
+            printEvent(job);
+    });
+}
+
+void NotePrinting::writePrintLog(const QString& subject)
+{
+    try {
+        m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！") + m_printLogNote);
+    } catch (const DbError& e) {
+        m_services.prompter().error(nullptr, e.message());
+    }
+}
+
+bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
+                          const QString& printer, bool showDialog, std::function<void()> printedEvent)
+{
+    if (print) {
+        const PrinterSetup setup{title, printer, showDialog};
+        m_printLogNote.clear();
+        const bool sent = m_printTarget ? m_printTarget(parent, engine, setup) : defaultPrintTarget(parent, engine, setup);
+        if (sent)
+            printedEvent();
+        return sent;
+    }
+    report::ReportPreview::Options options;
+    options.title = title;
+    options.showPrintDialog = showDialog;
+    options.printDialog = m_previewDialog;
+    if (!printer.isEmpty()) {
+        const QStringList names = m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames();
+        options.printerPosition = int(names.indexOf(printer)) + 2;
+    }
+    auto* preview = new report::ReportPreview(engine, m_services.prompter(), options, parent);
+    preview->setWindowFlag(Qt::Window);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    // Only a print from the preview is a print; looking at it is not.
+    connect(preview, &report::ReportPreview::printed, this, [printedEvent] { printedEvent(); });
+    if (m_previewShown) {
+        m_previewShown(*preview);
+    } else {
+        preview->setWindowModality(Qt::ApplicationModal);
+        preview->show();
+    }
+    return true;
+}
+
+void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool preview)
+{
+    try {
+        const std::optional<ListTemplateRow> row = ListTemplateStore(m_services.db()).find(job.code);
+        if (!row) {
+            m_services.prompter().inform(parent, ListTemplateStore::missingMessage(job.code));
+            return;
+        }
+        report::ReportEngine engine;
+        engine.setVariables(&m_variables);
+        QString error;
+        if (!engine.loadTemplate(row->content, &error)) {
+            m_services.prompter().error(parent, error);
+            return;
+        }
+        engine.reportTemplate()->title = row->name;
+        engine.setDataset(NotePrintData::readDataset(job.datasetName, m_services.db(), job.sql, job.params));
+        const QString subject = job.logSubject;
+        // List templates go to the default printer with the printer dialog.
+        output(parent, engine, row->name, !preview, QString(), true, [this, subject] { writePrintLog(subject); });
+    } catch (const DbError& e) {
+        m_services.prompter().error(parent, e.message());
+    }
+}
+
+void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
+{
+    try {
+        const std::optional<ListTemplateRow> row = ListTemplateStore(m_services.db()).find(job.code);
+        if (!row) {
+            m_services.prompter().inform(parent, ListTemplateStore::missingMessage(job.code));
+            return;
+        }
+        const int id = row->id;
+        showDesigner(parent, row->content, row->name, [this, id](const QByteArray& content) {
+            ListTemplateStore(m_services.db()).storeContent(id, content, m_services.operatorSession().name, now());
+            return true;
+        });
+    } catch (const DbError& e) {
+        m_services.prompter().error(parent, e.message());
+    }
+}
+
+bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
+{
+    if ((m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
+        m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
+        return false;
+    }
+    // The dialog only chooses the printer and the copies; the job itself goes
+    // to the printing system as a PDF at the form's exact size.
+    QString printerName = setup.printerName;
+    int copies = 1;
+    if (setup.showDialog) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printerName.isEmpty())
+            printer.setPrinterName(printerName);
+        printer.setDocName(setup.title);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        printerName = printer.printerName();
+        copies = printer.copyCount();
+    }
+    CupsPrintJob job(printerName, setup.title);
+    job.setCopies(copies);
+    job.setWait([](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    });
+    QString error;
+    if (!job.addPages(engine, &error) || !job.finishPages(&error)) {
+        m_services.prompter().error(parent, error.isEmpty() ? QStringLiteral("打印失败。")
+                                                            : QStringLiteral("打印失败：%1").arg(error));
+        return false;
+    }
+    const QString warning = job.unlistedSizeWarning();
+    if (!warning.isEmpty()
+        && !m_services.prompter().confirm(parent, warning + QStringLiteral("\n\n仍然打印吗？"), QStringLiteral("警告"),
+                                          Prompter::Answer::No))
+        return false;
+    const PrintOutcome outcome = job.submit();
+    if (!outcome.printed()) {
+        m_services.prompter().error(parent, outcome.message);
+        return false;
+    }
+    m_printLogNote = outcome.logNote();
+    return true;
+}
+
+void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
+{
+    const QString code = job->data->noteCode();
+    QWidget* parent = job->window;
+    try {
+        m_services.writeLog(QStringLiteral("打印"),
+                            job->data->logSubject() + QStringLiteral(" 打印成功！") + m_printLogNote);
+        if (!job->window) {
+            Q_EMIT notePrinted(code);
+            return;
+        }
+        Database& db = m_services.db();
+        if (m_services.settings().isOn(1189)) {
+            if (!MarkNotePrinted(db, m_services.settings(), code, m_services.operatorSession().name, now())) {
+                Q_EMIT notePrinted(code);
+                return;
+            }
+            if (job->marked)
+                job->marked(code);
+        }
+        if (m_services.settings().value(1041) == QLatin1String("2") && m_messageHook) {
+            PrintedNoteMessage message;
+            message.mobile = db.scalar(QStringLiteral("SELECT MobilPhone FROM Client WHERE Code = ?"),
+                                       {job->header.text(QStringLiteral("clientcode"))})
+                                 .toString();
+            message.contact = job->header.text(QStringLiteral("contactman"));
+            message.code = code;
+            message.orderDate = Dialect::toDateTime(job->header.value(QStringLiteral("orderdate")));
+            m_messageHook(job->window, message);
+        }
+    } catch (const DbError& e) {
+        m_services.prompter().error(parent, e.message());
+    }
+    Q_EMIT notePrinted(code);
+}
+
+void NotePrinting::designTemplate(QWidget* parent, int templateId)
+{
+    const std::optional<NoteTemplateRow> row = m_templates.row(templateId);
+    if (!row)
+        return;
+    const int id = row->id;
+    showDesigner(parent, row->content, row->name, [this, id](const QByteArray& content) {
+        m_templates.storeContent(id, content, m_services.operatorSession().name, now());
+        return true;
+    });
+}
+
+void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, const QString& title,
+                                std::function<bool(const QByteArray&)> store)
+{
+    std::unique_ptr<report::ReportTemplate> report = report::ReportTemplate::load(content);
+    if (!report)
+        report = std::make_unique<report::ReportTemplate>();
+    report->title = title;
+    report::ReportDesignerOptions options;
+    if (m_job && m_job->data) {
+        for (report::ReportDataset* d : {static_cast<report::ReportDataset*>(m_job->data->xsReport()),
+                                         static_cast<report::ReportDataset*>(m_job->data->clientInfo()),
+                                         static_cast<report::ReportDataset*>(m_job->data->company())})
+            if (d)
+                options.datasets.append({d->name(), d->fieldNames()});
+    }
+    options.variables = m_variables.names();
+    auto* designer = new report::ReportDesigner(
+        *report, m_services.prompter(),
+        [this, store = std::move(store)](const report::ReportTemplate& design, bool saveAs) {
+            // "Save as" wrote a file of the operator's; the stored template stays.
+            if (saveAs)
+                return false;
+            try {
+                return store(design.save());
+            } catch (const DbError& e) {
+                m_services.prompter().error(nullptr, e.message());
+                return false;
+            }
+        },
+        options, parent);
+    designer->setWindowFlag(Qt::Window);
+    designer->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_designerShown) {
+        m_designerShown(*designer);
+    } else {
+        designer->setWindowModality(Qt::ApplicationModal);
+        designer->show();
+    }
+}
+
+} // namespace qm

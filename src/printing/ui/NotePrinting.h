@@ -1,0 +1,155 @@
+#pragma once
+
+#include "notes/NotePrintCommands.h"
+#include "printing/NoteTemplateStore.h"
+#include "printing/TemplateAdjust.h"
+#include "report/ReportVariables.h"
+#include "security/SysLogView.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace qm {
+
+class Database;
+class NotePrintData;
+class Services;
+class SessionSettings;
+class TFrmSelectReport;
+
+namespace report {
+class ReportDesigner;
+class ReportEngine;
+class ReportPreview;
+} // namespace report
+
+// Where a job goes and whether the operator sees the printer dialog first.
+struct PrinterSetup {
+    QString title;
+    QString printerName; // empty: the system's default printer
+    bool showDialog = false;
+};
+
+// Sends a prepared job to the printer; true when the printing system reports
+// it printed (a cancelled dialog or a refused or failed job: false, and
+// nothing is logged or marked).
+using PrintTarget = std::function<bool(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)>;
+
+// What the print event hands to the text-message window (setting 1041 = "2").
+struct PrintedNoteMessage {
+    QString mobile;      // the customer's MobilPhone
+    QString contact;     // "[联系人]"
+    QString code;        // "[送货单号]"
+    QDateTime orderDate; // "[送货日期]"
+};
+
+// Printing a delivery note from its window: preparing its data, finding the
+// default template or letting the operator choose one, the printer choice,
+// the preview, and the print event (log line, printed mark, text message).
+// One per main window; the report variables it keeps are shared by all jobs
+// and hold their values until set again. It prints the list templates of
+// tReportInfo too (their print event only writes the log line).
+class NotePrinting : public QObject, public NotePrintCommands, public ListPrintCommands {
+    Q_OBJECT
+public:
+
+    explicit NotePrinting(Services& services, QObject* parent = nullptr);
+    ~NotePrinting() override;
+
+    Services& services() { return m_services; }
+    report::ReportVariables& variables() { return m_variables; }
+    NoteTemplateStore& templates() { return m_templates; }
+
+    // ---- replaceable pieces (tests, and the messaging side)
+    void setPrintTarget(PrintTarget target) { m_printTarget = std::move(target); }
+    // The preview's print dialog (default: the system's).
+    void setPreviewPrintDialog(std::function<bool(QPrinter&)> dialog) { m_previewDialog = std::move(dialog); }
+    // Each preview once it is made (default: shown, deleted on close).
+    void setPreviewShown(std::function<void(report::ReportPreview&)> shown) { m_previewShown = std::move(shown); }
+    // The chooser once it is made (default: shown modally).
+    void setChooserShown(std::function<void(TFrmSelectReport&)> shown) { m_chooserShown = std::move(shown); }
+    // The designer once it is made (default: shown).
+    void setDesignerShown(std::function<void(report::ReportDesigner&)> shown) { m_designerShown = std::move(shown); }
+    // The text-message window after a print (setting 1041 = "2"); empty: nothing opens.
+    void setMessageHook(std::function<void(QWidget* window, const PrintedNoteMessage&)> hook)
+    {
+        m_messageHook = std::move(hook);
+    }
+    void setPrinterNames(std::function<QStringList()> names) { m_printerNames = std::move(names); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // ---- NotePrintCommands
+    void run(QWidget* window, Command command, const NotePrintRequest& request, MarkedHandler marked) override;
+
+    // ---- ListPrintCommands
+    void printList(QWidget* parent, const ListPrintJob& job, bool preview) override;
+    void designList(QWidget* parent, const ListPrintJob& job) override;
+
+    // ---- the steps, for the note window's commands and the chooser
+    // Prepares the note; false after the refusal message.
+    bool prepareNote(QWidget* window, const NotePrintRequest& request, MarkedHandler marked);
+    // The prepared note through the class's default template.
+    bool PrintByDefaultTemplate(QWidget* parent, const QString& className, bool print);
+    // The chooser over the class's templates.
+    void ChooseTemplateAndPrint(const QString& className, bool print, QWidget* owner);
+    // The chooser's OK: the prepared note through one template.
+    bool printWithTemplate(QWidget* parent, const NoteTemplateRow& row, const TemplateAdjustments& how, bool print);
+    // The chooser's design command: the designer over one template; its
+    // save stores the design back into the row.
+    void designTemplate(QWidget* parent, int templateId);
+
+    // The log subject of a statement (class "B") print, set by whoever
+    // prepared the statement: "[" + window title + "]".
+    void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
+
+    // The printer dialog state a job uses: set from setting 1068 by every
+    // default print and left alone by the chooser.
+    bool showPrintDialog() const { return m_showDialog; }
+    // The printer a loaded template goes to (settings 1069, 1070).
+    QString chosenPrinter() const;
+    QDateTime now() const;
+
+Q_SIGNALS:
+    // A print event ran its log line (and the mark, when it applied).
+    void notePrinted(const QString& code);
+
+private:
+    struct Job;
+    bool render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print);
+    void writePrintLog(const QString& subject);
+    // Sends or previews a job; `printedEvent` runs once a print reached the printer.
+    bool output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
+                const QString& printer, bool showDialog, std::function<void()> printedEvent);
+    void showDesigner(QWidget* parent, const QByteArray& content, const QString& title,
+                      std::function<bool(const QByteArray&)> store);
+    void printEvent(const std::shared_ptr<Job>& job);
+    bool defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup);
+
+    Services& m_services;
+    report::ReportVariables m_variables;
+    NoteTemplateStore m_templates;
+    std::shared_ptr<Job> m_job;
+    QString m_logSubject;
+    // Added to the print log line: how the printing system reported the job.
+    QString m_printLogNote;
+    bool m_showDialog = true;
+    PrintTarget m_printTarget;
+    std::function<bool(QPrinter&)> m_previewDialog;
+    std::function<void(report::ReportPreview&)> m_previewShown;
+    std::function<void(TFrmSelectReport&)> m_chooserShown;
+    std::function<void(report::ReportDesigner&)> m_designerShown;
+    std::function<void(QWidget*, const PrintedNoteMessage&)> m_messageHook;
+    std::function<QStringList()> m_printerNames;
+    std::function<QDateTime()> m_clock;
+};
+
+} // namespace qm
