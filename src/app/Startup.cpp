@@ -12,6 +12,7 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -126,11 +127,9 @@ int Startup::run()
         // not keep the operator out.
         if (services.settings().isOn(1124))
             StartClockSync(services.settings().value(1125));
-        try {
+        SafetyNet::run(m_prompter, &window, [&] {
             EnsureTemplateDatabase(services.store().templateDatabasePath());
-        } catch (const DbError& e) {
-            m_prompter.error(&window, e.message());
-        }
+        });
         const QString open = services.settings().value(1071);
         if (open == QLatin1String("1") || open == QLatin1String("2"))
             QTimer::singleShot(0, &window, [&window, open] { OpenNoteWindowAtStart(window, open == QLatin1String("1")); });

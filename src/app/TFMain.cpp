@@ -16,6 +16,7 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,9 @@
 namespace qm {
 
 namespace {
+
+// Said by a command whose window the program does not have yet.
+const QString kNotYetMessage = QStringLiteral("“%1”功能暂未开放。");
 
 // The background picture, drawn stretched or centred in proportion.
 class BackgroundView : public QLabel {
@@ -432,16 +436,12 @@ void TFMain::runCommand(const QString& name)
     for (const CommandSpec& spec : mainCommands()) {
         if (QLatin1String(spec.name) != name)
             continue;
-        try {
+        SafetyNet::run(m_services.prompter(), this, [&] {
             if (spec.mode == OpenMode::Custom)
                 runCustom(name);
             else
                 openWindow(spec, action);
-        } catch (const DbError& e) {
-            m_services.prompter().error(this, e.message());
-        } catch (const ConversionError& e) {
-            m_services.prompter().error(this, e.message());
-        }
+        });
         return;
     }
 }
@@ -450,8 +450,11 @@ void TFMain::openWindow(const CommandSpec& spec, QAction* action)
 {
     const QString name = QString::fromLatin1(spec.name);
     const auto factory = m_factories.constFind(name);
-    if (factory == m_factories.constEnd())
-        return; // the window of this command is not part of the program yet
+    if (factory == m_factories.constEnd()) {
+        // A command whose window the program does not have yet says so.
+        m_services.prompter().inform(this, kNotYetMessage.arg(captionOf(action)));
+        return;
+    }
 
     if (spec.mode == OpenMode::SingleInstance) {
         QWidget* open = m_single.value(name);
@@ -538,6 +541,8 @@ void TFMain::runCustom(const QString& name)
     } else if (const auto f = m_factories.constFind(name); f != m_factories.constEnd()) {
         QWidget* window = (*f)(m_services, this);
         delete window;
+    } else if (QAction* action = command(name)) {
+        prompter.inform(this, kNotYetMessage.arg(captionOf(action)));
     }
 }
 
@@ -623,11 +628,8 @@ void TFMain::closeEvent(QCloseEvent* event)
             m_lockWindow->raise();
         return;
     }
-    try {
-        m_services.writeLog(QStringLiteral("退出"), Services::appTitle());
-    } catch (const DbError& e) {
-        prompter.error(this, e.message());
-    }
+    // A log line that cannot be written does not keep the operator in the program.
+    SafetyNet::run(prompter, this, [this] { m_services.writeLog(QStringLiteral("退出"), Services::appTitle()); });
     event->accept();
 }
 

@@ -1,14 +1,14 @@
 #include "app/Startup.h"
 #include "report/charts/ChartMaker.h"
+#include "widgets/GuardedApplication.h"
 #include "widgets/MessageBoxPrompter.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qm::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillmark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmark v2017"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
@@ -23,5 +23,6 @@ int main(int argc, char** argv)
     }
     qm::report::InstallChartDrawing();
     qm::MessageBoxPrompter prompter;
+    app.setPrompter(&prompter);
     return qm::Startup(prompter).run();
 }

@@ -105,6 +105,20 @@ QStringList ProductCategoryNames(Database& db)
     return names;
 }
 
+QString CustomerMobilePhone(Database& db, const QString& customerCode)
+{
+    return db.scalar(QStringLiteral("SELECT MobilPhone FROM Client WHERE Code = ?"), {customerCode}).toString();
+}
+
+QList<OptionEntry> OptionEntries(Database& db, const QString& type)
+{
+    QList<OptionEntry> entries;
+    QSqlQuery q = db.query(QStringLiteral("SELECT A_Name, A_Memo FROM Options WHERE A_Type = ? ORDER BY A_ID"), {type});
+    while (q.next())
+        entries.append({q.value(0).toString(), q.value(1).toString()});
+    return entries;
+}
+
 QStringList OptionNames(Database& db, const QString& type)
 {
     QStringList names;

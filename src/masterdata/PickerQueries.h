@@ -55,6 +55,15 @@ QString OwnCustomersSalesman(bool lookSell, const QString& operatorName);
 // The names of the filter lists, in their order of entry.
 QStringList ProductCategoryNames(Database& db);
 QStringList OptionNames(Database& db, const QString& type);
+// The entries of a list with their notes (A_Memo), in their order of entry.
+struct OptionEntry {
+    QString name;
+    QString memo;
+};
+QList<OptionEntry> OptionEntries(Database& db, const QString& type);
+
+// A customer's mobile number (MobilPhone); empty for an unknown code.
+QString CustomerMobilePhone(Database& db, const QString& customerCode);
 
 // The tick column of a picker: it starts as the stored Choice of each row
 // and is changed here only; nothing is written back. Rows are known by code

@@ -201,4 +201,15 @@ NoteListTotals QueryNoteListTotals(Database& db, const NoteListConditions& condi
     return t;
 }
 
+std::optional<int> NotesListedBefore(Database& db, const QString& statement, const QVariantList& params,
+                                     const QString& code)
+{
+    const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM xsfh WHERE code = ?"), {code});
+    if (sid.isNull())
+        return std::nullopt;
+    QVariantList all = params;
+    all << sid;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS qm_rows WHERE sid < ?").arg(statement), all).toInt();
+}
+
 } // namespace qm

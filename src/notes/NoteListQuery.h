@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace qm {
 
 class Database;
@@ -94,5 +96,11 @@ const QStringList& NoteListSummedFields();
 NoteListStatement BuildNoteListTotalsStatement(const Dialect& dialect, const NoteListConditions& conditions);
 // Throws DbError.
 NoteListTotals QueryNoteListTotals(Database& db, const NoteListConditions& conditions);
+
+// How many notes of a list in entry order (`statement` with `params`) were
+// entered before the note `code`: its row is the next one. Nothing when no
+// such note exists.
+std::optional<int> NotesListedBefore(Database& db, const QString& statement, const QVariantList& params,
+                                     const QString& code);
 
 } // namespace qm

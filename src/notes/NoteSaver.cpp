@@ -107,14 +107,21 @@ Prompter::Message CreditQuestion(const DebtFigures& d, const QString& moneyForma
     return {text, QStringLiteral("注意"), Prompter::Icon::Question, Prompter::Buttons::YesNo, Prompter::Answer::Yes};
 }
 
+void DeleteNote(Services& services, const QString& code, const QString& windowCaption)
+{
+    Database& db = services.db();
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM Xsfh_Content WHERE mainform = ?"), {code});
+    db.exec(QStringLiteral("DELETE FROM Xsfh WHERE code = ?"), {code});
+    services.writeLog(QStringLiteral("删除"), windowCaption + QStringLiteral(" 单据编号：") + code);
+    tx.commit();
+}
+
 NoteSaver::NoteSaver(Services& services) : m_services(services) {}
 
 bool NoteSaver::autoNumbering() const
 {
-    return m_services.db()
-               .scalar(QStringLiteral("SELECT A_AutoCode FROM BillInfo WHERE A_ClassName = 'A'"))
-               .toInt()
-        != 0;
+    return ReadBillFlags(m_services.db(), QStringLiteral("A")).autoCode;
 }
 
 std::optional<NoteSaveRefusal> NoteSaver::checkRequiredFields(const NoteDraft& draft, bool numberedLater) const

@@ -30,6 +30,10 @@ DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft);
 // The question shown when a save would exceed the customer's credit limit.
 Prompter::Message CreditQuestion(const DebtFigures& debt, const QString& moneyFormat);
 
+// Deletes a note with its lines and writes its log line ("删除", the window's
+// caption and the code), all or nothing.
+void DeleteNote(Services& services, const QString& code, const QString& windowCaption);
+
 // Why a save did not happen: the message and the box that gets the focus.
 struct NoteSaveRefusal {
     Prompter::Message message;

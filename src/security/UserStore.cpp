@@ -64,6 +64,12 @@ QList<UserRow> UserStore::all() const
     return select({}, {});
 }
 
+QString UserStore::listStatement()
+{
+    return QStringLiteral("SELECT A_ID, A_Code, A_Name, A_State, A_Flag, A_LookSelf, A_EditSelf, A_LookSell, A_Memo, "
+                          "A_Lock FROM Employee ORDER BY A_ID, A_Code");
+}
+
 QList<UserRow> UserStore::assignable() const
 {
     return select(QStringLiteral("WHERE A_Flag = 0"), {});

@@ -58,6 +58,10 @@ public:
     QList<UserRow> all() const;
     // The operators rights can be given to: not super-users.
     QList<UserRow> assignable() const;
+    // The operators' list of the window: ordered by A_ID as the firm
+    // arranged its operators, the code making the order total, as reading
+    // in chunks needs.
+    static QString listStatement();
     std::optional<UserRow> find(const QString& code) const;
     std::optional<UserRow> findId(int id) const;
 

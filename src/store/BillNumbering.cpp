@@ -193,6 +193,18 @@ Candidate nextCandidate(Database& db, const QString& settingId, const QString& c
 
 } // namespace
 
+BillFlags ReadBillFlags(Database& db, const QString& className)
+{
+    BillFlags flags;
+    QSqlQuery q = db.query(QStringLiteral("SELECT A_AutoCode, A_AllowEdit FROM BillInfo WHERE A_ClassName = ?"),
+                           {className});
+    if (q.next()) {
+        flags.autoCode = q.value(0).toInt() != 0;
+        flags.allowEdit = q.value(1).toInt() != 0;
+    }
+    return flags;
+}
+
 QString numberedTableOf(const QString& className)
 {
     if (className == QLatin1String("A"))

@@ -27,6 +27,14 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
                            const std::function<void(const QString& code)>& insert,
                            const QDate& today = QDate::currentDate());
 
+// How a class is numbered (BillInfo): codes made by the program, and
+// whether the operator may change a made code.
+struct BillFlags {
+    bool autoCode = false;
+    bool allowEdit = false;
+};
+BillFlags ReadBillFlags(Database& db, const QString& className);
+
 // The table a class numbers: "xsfh", "ItemCode" or "Client".
 QString numberedTableOf(const QString& className);
 

@@ -1,16 +1,24 @@
 #include "widgets/WindowActions.h"
 
+#include "widgets/SafetyNet.h"
+
 #include <QAction>
 #include <QWidget>
 
 namespace qm {
 
-QAction* AddWindowAction(QWidget* window, const char* name, const QString& text, QStyle::StandardPixmap icon)
+QAction* AddWindowAction(QWidget* window, Prompter& prompter, const WindowActionSpec& spec, std::function<void()> run)
 {
-    auto* action = new QAction(window->style()->standardIcon(icon), text, window);
-    action->setObjectName(QLatin1String(name));
+    auto* action = new QAction(spec.text, window);
+    action->setObjectName(QLatin1String(spec.name));
+    if (spec.icon)
+        action->setIcon(window->style()->standardIcon(*spec.icon));
+    if (!spec.shortcut.isEmpty())
+        action->setShortcut(spec.shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
+    if (run)
+        QObject::connect(action, &QAction::triggered, window, SafetyNet::guarded(prompter, window, std::move(run)));
     return action;
 }
 

@@ -1,16 +1,32 @@
 #pragma once
 
-#include <QStyle>
+#include <QKeySequence>
 #include <QString>
+#include <QStyle>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 class QWidget;
 
 namespace qm {
 
-// A command of a window: named (tests and rights find it by objectName),
-// with its caption and a standard icon, and its shortcut active while the
-// window is.
-QAction* AddWindowAction(QWidget* window, const char* name, const QString& text, QStyle::StandardPixmap icon);
+class Prompter;
+
+// What a window's command is: its name (tests and rights find it by
+// objectName), caption, shortcut and standard icon.
+struct WindowActionSpec {
+    const char* name;
+    QString text;
+    QKeySequence shortcut = {};
+    std::optional<QStyle::StandardPixmap> icon = std::nullopt;
+};
+
+// The one way a window makes its commands: the action belongs to the
+// window, its shortcut is active while the window is, and triggering it
+// runs `run` through the SafetyNet, so an error of the database is shown
+// over the window and the window stays as it was.
+QAction* AddWindowAction(QWidget* window, Prompter& prompter, const WindowActionSpec& spec, std::function<void()> run);
 
 } // namespace qm

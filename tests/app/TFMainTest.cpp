@@ -205,6 +205,38 @@ TEST_P(TFMainTest, ScreenCaptureWithoutToolSaysSo)
     EXPECT_EQ(prompter.shown.last().message.caption, QStringLiteral("错误"));
 }
 
+TEST_P(TFMainTest, ALostConnectionIsShownByACommandAndTheProgramGoesOn)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    test::CloseAllConnections();
+
+    // Opening the operators' window writes its "进入" line first.
+    main.command("Act_User")->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(prompter.shown.isEmpty());
+    EXPECT_EQ(prompter.shown.last().message.icon, Prompter::Icon::Error);
+    EXPECT_EQ(main.findChild<QWidget*>("TFrmUser"), nullptr);
+    EXPECT_TRUE(main.isVisible());
+
+    // Closing the program still closes it, after saying its log line failed.
+    prompter.clear();
+    prompter.answers = {Prompter::Answer::Yes};
+    main.setCloseWithoutAsking(false);
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(prompter.shown.size(), 2);
+}
+
+TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    main.command("Act_Product")->trigger();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("“产品资料”功能暂未开放。"));
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(TFMainTest);

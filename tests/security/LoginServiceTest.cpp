@@ -116,6 +116,21 @@ TEST_P(LoginServiceTest, SuccessFillsTheSessionLogsAndRemembersTheAccount)
     EXPECT_EQ(e.captions.salesMenuTitle, QStringLiteral("发货管理(&X)"));
 }
 
+TEST_P(LoginServiceTest, AFullLogWithAnUnreadableModeStillLetsTheOperatorIn)
+{
+    // The log is full and how to prune it is no value: the login's log line
+    // prunes by the shipped default and the operator is in.
+    test::StoreSettingAsIs(store->main(), 1031, "1");
+    test::StoreSettingAsIs(store->main(), 1033, "abc");
+    store->main().exec("INSERT INTO SysLog (A_Code, A_Act, A_ActLog, A_ActDateTime) VALUES ('old', '进入', 'old', ?)",
+                       {QDateTime::currentDateTime().addDays(-40)});
+    services->settings().load(Settings(store->main()));
+
+    const LoginOutcome out = logIn("zhang", "s3cret");
+    ASSERT_TRUE(out.loggedIn) << out.refusal.text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE A_Code = 'zhang'"), 1);
+}
+
 TEST_P(LoginServiceTest, EmptyPasswordColumnAcceptsTheEmptyPassword)
 {
     const LoginOutcome out = logIn("admin", "");

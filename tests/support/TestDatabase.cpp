@@ -3,6 +3,7 @@
 #include "store/SchemaManager.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
 #include <QUuid>
 
 namespace qm::test {
@@ -99,6 +100,12 @@ void EngineTest::TearDown()
 void StoreSettingAsIs(Database& db, int id, const QString& value)
 {
     db.exec(QStringLiteral("UPDATE DataBaseInfo SET A_Value = ? WHERE ID = ?"), {value, id});
+}
+
+void CloseAllConnections()
+{
+    for (const QString& name : QSqlDatabase::connectionNames())
+        QSqlDatabase::database(name, false).close();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)

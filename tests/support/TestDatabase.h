@@ -58,6 +58,11 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 // past the checks the program makes when it stores one.
 void StoreSettingAsIs(Database& db, int id, const QString& value);
 
+// Closes every database connection of the process under the windows that
+// use them, as a dropped server or a lost network share does: what they do
+// next on the database fails.
+void CloseAllConnections();
+
 } // namespace qm::test
 
 namespace qm {

@@ -1,6 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "store/Settings.h"
+#include "widgets/GuardedApplication.h"
 
 namespace qm::test {
 
@@ -10,6 +11,9 @@ void WindowTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     store = scratch->openStore();
+    // What escapes a window's handlers shows through the fake, as it would through the real prompter.
+    if (GuardedApplication* app = GuardedApplication::instance())
+        app->setPrompter(&prompter);
     services = std::make_unique<Services>(*store, prompter);
     services->settings().load(Settings(store->main()));
     services->words().load(store->main());
@@ -18,6 +22,8 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
+    if (GuardedApplication* app = GuardedApplication::instance())
+        app->setPrompter(nullptr);
     services.reset();
     store.reset();
     EngineTest::TearDown();

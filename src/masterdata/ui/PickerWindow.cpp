@@ -7,6 +7,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayoutStore.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QPushButton>
 
@@ -40,12 +41,10 @@ void PickerWindow::setUpGrid(const QList<GridColumn>& columns)
 
 bool PickerWindow::runSearch(const PickerStatement& statement)
 {
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         m_model->setQuery(statement.sql, statement.params, QStringLiteral("code"));
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return false;
-    }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentRow(0);
     return true;

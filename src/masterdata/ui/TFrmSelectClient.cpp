@@ -6,6 +6,7 @@
 #include "store/DbError.h"
 #include "widgets/DataGrid.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,12 +39,10 @@ TFrmSelectClient::TFrmSelectClient(Services& services, QWidget* parent)
         list->addItem(QString());
         list->setMinimumWidth(120);
     }
-    try {
+    SafetyNet::run(services.prompter(), this, [&] {
         m_zone->addItems(OptionNames(services.db(), QStringLiteral("地区")));
         m_type->addItems(OptionNames(services.db(), QStringLiteral("客户类型")));
-    } catch (const DbError& e) {
-        services.prompter().error(this, e.message());
-    }
+    });
     filters->addWidget(new QLabel(QStringLiteral("地    区："), this), 1, 0);
     filters->addWidget(m_zone, 1, 1);
     filters->addWidget(new QLabel(QStringLiteral("客户类型："), this), 1, 2);

@@ -6,6 +6,7 @@
 #include "store/DbError.h"
 #include "widgets/DataGrid.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -44,11 +45,9 @@ TFrmSelectProduct::TFrmSelectProduct(Services& services, ProductPickerTarget& ta
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("cbbType"));
     m_category->addItem(QString());
-    try {
+    SafetyNet::run(services.prompter(), this, [&] {
         m_category->addItems(ProductCategoryNames(services.db()));
-    } catch (const DbError& e) {
-        services.prompter().error(this, e.message());
-    }
+    });
     auto* categoryLabel = new QLabel(QStringLiteral("类    别(&A)："), this);
     categoryLabel->setBuddy(m_category);
     filters->addWidget(categoryLabel, 1, 0);
@@ -176,12 +175,10 @@ void TFrmSelectProduct::choose(ChoiceWay way)
         return;
     const PickedProduct product = PickedProduct::fromRecord(listModel()->record(row));
     ProductChoice choice;
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         choice = ChooseProduct(m_target, product, listModel()->isTicked(row), way);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return;
-    }
     switch (choice.outcome) {
     case ChoiceOutcome::AlreadyThere:
         m_services.prompter().inform(this, QStringLiteral("当前表格已存在该产品。"), QStringLiteral("提示"));

@@ -8,12 +8,14 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FrozenColumns.h"
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/LookupCombo.h"
 #include "core/Prompter.h"
 #include "widgets/SettingStyles.h"
 #include "widgets/TwoLevelHeader.h"
+#include "widgets/SafetyNet.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -175,124 +177,6 @@ QList<GridColumn> listColumns()
     };
 }
 
-// A view that shares the grid's selection: resetting it must not clear what
-// the grid has just chosen after the same model reset.
-class SharedSelectionView : public QTableView {
-public:
-    using QTableView::QTableView;
-
-    void reset() override
-    {
-        QItemSelectionModel* shared = selectionModel();
-        if (!shared) {
-            QTableView::reset();
-            return;
-        }
-        const QModelIndex current = shared->currentIndex();
-        const QItemSelection selection = shared->selection();
-        QTableView::reset();
-        const QSignalBlocker quiet(shared);
-        shared->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        shared->select(selection, QItemSelectionModel::Select);
-    }
-};
-
-// The first shown columns of a grid kept in place while it scrolls sideways:
-// a second view over the same model and selection, laid over the grid's left
-// edge, showing only those columns and scrolling up and down with the grid.
-class FrozenColumns : public QObject {
-public:
-    FrozenColumns(DataGrid* grid, int count) : QObject(grid), m_grid(grid), m_count(count)
-    {
-        m_view = new SharedSelectionView(grid);
-        m_view->setObjectName(QStringLiteral("FrozenColumns"));
-        m_view->setHorizontalHeader(new TwoLevelHeader(m_view));
-        m_view->setModel(grid->model());
-        m_view->setSelectionModel(grid->selectionModel());
-        m_view->setFocusPolicy(Qt::NoFocus);
-        m_view->verticalHeader()->hide();
-        m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        m_view->horizontalHeader()->setSectionsClickable(true);
-        m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_view->setSelectionMode(grid->selectionMode());
-        m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_view->setWordWrap(false);
-        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setFrameShape(QFrame::NoFrame);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        m_view->viewport()->installEventFilter(this);
-
-        connect(m_view->verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, m_view->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        // Queued: a hidden column reports its new width before it counts as hidden.
-        for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
-            connect(grid->horizontalHeader(), signal, this, &FrozenColumns::update, Qt::QueuedConnection);
-        connect(grid->horizontalHeader(), &QHeaderView::geometriesChanged, this, &FrozenColumns::update,
-                Qt::QueuedConnection);
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, &FrozenColumns::update, Qt::QueuedConnection);
-        // This view's own reset clears the shared selection after the grid
-        // chose its first row: choose it again.
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
-            if (!m_grid->currentIndex().isValid() && m_grid->model()->rowCount() > 0)
-                m_grid->setCurrentRow(0);
-        });
-        connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, grid->horizontalHeader(),
-                &QHeaderView::sectionClicked);
-        connect(m_view, &QAbstractItemView::doubleClicked, grid, &QAbstractItemView::doubleClicked);
-        grid->installEventFilter(this);
-        update();
-    }
-
-    void update()
-    {
-        const QList<int> shown = m_grid->columnsInShownOrder();
-        const QList<int> frozen = shown.mid(0, m_count);
-        const int columns = m_grid->model()->columnCount();
-        int width = 0;
-        for (int c = 0; c < columns; ++c) {
-            const bool keep = frozen.contains(c);
-            m_view->setColumnHidden(c, !keep);
-            if (keep) {
-                m_view->setColumnWidth(c, m_grid->columnWidth(c));
-                width += m_grid->columnWidth(c);
-            }
-        }
-        QHeaderView* header = m_view->horizontalHeader();
-        for (int i = 0; i < frozen.size(); ++i)
-            header->moveSection(header->visualIndex(frozen.at(i)), i);
-        m_view->verticalHeader()->setDefaultSectionSize(m_grid->rowHeight());
-        header->setFixedHeight(m_grid->horizontalHeader()->height());
-        const int x = m_grid->frameWidth() + (m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0);
-        const int y = m_grid->frameWidth();
-        m_view->setGeometry(x, y, width, m_grid->viewport()->height() + m_grid->horizontalHeader()->height());
-        m_view->setVisible(!frozen.isEmpty() && width < m_grid->viewport()->width());
-        m_view->verticalScrollBar()->setValue(m_grid->verticalScrollBar()->value());
-        m_view->raise();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                  event->type() == QEvent::LayoutRequest))
-            update();
-        // The wheel scrolls the grid, and the frozen part with it.
-        if (watched == m_view->viewport() && event->type() == QEvent::Wheel) {
-            QCoreApplication::sendEvent(m_grid->viewport(), event);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    DataGrid* m_grid;
-    QTableView* m_view;
-    int m_count;
-};
-
 QDateEdit* dateEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QDateEdit(parent);
@@ -327,11 +211,9 @@ NoteListPanel::NoteListPanel(Services& services, QWidget* parent)
     m_tabs->addTab(page, QStringLiteral("送货单列表"));
     layout->addWidget(m_tabs, 1);
 
-    try {
+    SafetyNet::run(services.prompter(), this, [&] {
         m_colors = NoteListColors::fromSettings(Settings(services.db()));
-    } catch (const DbError& e) {
-        services.prompter().error(this, e.message());
-    }
+    });
     m_grid->setRowColorizer([this](const QSqlRecord& row) { return NoteStatusColors(row, m_colors); });
     ApplyGridFormats(*m_grid, m_services.settings());
 }
@@ -581,7 +463,7 @@ void NoteListPanel::loadLookups()
     if (m_lookupsLoaded)
         return;
     m_lookupsLoaded = true;
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         const OperatorSession& op = m_services.operatorSession();
         const QVariantList params = op.lookSell ? QVariantList{op.name} : QVariantList{};
         for (LookupCombo* c : {m_clientCode, m_clientName}) {
@@ -594,9 +476,7 @@ void NoteListPanel::loadLookups()
                               QStringLiteral("SELECT code, name, spec, color, unit FROM itemcode WHERE flags = -1 "
                                              "ORDER BY code"));
         m_itemName->setText(text);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 // ------------------------------------------------------------------ periods
@@ -708,15 +588,13 @@ bool NoteListPanel::execute(const NoteListConditions& conditions)
 
 void NoteListPanel::updateFooters()
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         const NoteListTotals t = QueryNoteListTotals(m_services.db(), m_lastConditions);
         m_grid->setFooterText(QStringLiteral("clientname"), QStringLiteral("合计："));
         m_grid->setFooterText(QStringLiteral("code"), QString::number(t.notes));
         for (const QString& f : NoteListSummedFields())
             m_grid->setFooter(f, t.sumOf(f));
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void NoteListPanel::refreshKeepingCurrent(const QString& code)
@@ -756,17 +634,11 @@ bool NoteListPanel::locate(const QString& code)
         if (m_sortColumn < 0) {
             // In entry order the note's place is the number of listed notes
             // entered before it, so only the chunks up to it are read.
-            const QVariant sid = m_services.db().scalar(QStringLiteral("SELECT sid FROM xsfh WHERE code = ?"), {code});
-            if (sid.isNull())
+            const std::optional<int> before =
+                NotesListedBefore(m_services.db(), m_model->statement(), m_model->parameters(), code);
+            if (!before)
                 return false;
-            QVariantList params = m_model->parameters();
-            params << sid;
-            const int before = m_services.db()
-                                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS qm_rows WHERE sid < ?")
-                                               .arg(m_model->statement()),
-                                           params)
-                                   .toInt();
-            row = m_model->findRow(QStringLiteral("code"), code, before + 1);
+            row = m_model->findRow(QStringLiteral("code"), code, *before + 1);
         } else {
             row = m_model->findRow(QStringLiteral("code"), code, INT_MAX);
         }

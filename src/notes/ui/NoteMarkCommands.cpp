@@ -5,6 +5,7 @@
 #include "security/Services.h"
 #include "store/DbError.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QAction>
 #include <QWidget>
@@ -140,12 +141,10 @@ void NoteMarkCommands::receipt()
     const QString code = codeOf(currentNote());
     if (code.isEmpty())
         return;
-    try {
+    SafetyNet::run(m_services.prompter(), m_window, [&] {
         if (NoteReceipt(m_services, m_window).run(code).changed)
             Q_EMIT noteChanged(code);
-    } catch (const DbError& e) {
-        m_services.prompter().error(m_window, e.message());
-    }
+    });
 }
 
 void NoteMarkCommands::batch()

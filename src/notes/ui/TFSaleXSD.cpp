@@ -2,6 +2,7 @@
 
 #include "core/MoneyToCapital.h"
 #include "core/NumberFormat.h"
+#include "masterdata/PickerQueries.h"
 #include "masterdata/ui/TFrmSelectClient.h"
 #include "masterdata/ui/TFrmSelectProduct.h"
 #include "notes/CustomerFill.h"
@@ -20,9 +21,13 @@
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
+#include "store/BillNumbering.h"
 #include "store/DbError.h"
 #include "store/Settings.h"
 #include "widgets/LookupCombo.h"
+#include "security/ui/RecordWindowUi.h"
+#include "widgets/SafetyNet.h"
+#include "widgets/WindowActions.h"
 #include "core/Prompter.h"
 #include "widgets/SettingStyles.h"
 #include "widgets/WindowPlacement.h"
@@ -56,9 +61,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kRightNew = 4;
-constexpr int kRightEdit = 5;
-constexpr int kRightDelete = 6;
 constexpr int kRightPrint = 7;
 
 const QString kProductHint = QStringLiteral("在此选择或双击选择");
@@ -100,9 +102,11 @@ QScrollArea* scrollingPane(QWidget* pane)
 // and specification, pick lists for unit and colour, plain boxes elsewhere.
 class LineDelegate : public QStyledItemDelegate {
 public:
-    LineDelegate(NoteLineModel& model, NoteLineInput& input, Database& db, const NoteEditorSettings& settings,
-                 std::function<void()> enter, std::function<void()> priceHistory, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_input(input), m_db(db), m_settings(settings),
+    LineDelegate(NoteLineModel& model, NoteLineInput& input, std::function<QStringList(const QString&)> pickList,
+                 const NoteEditorSettings& settings, std::function<void()> enter, std::function<void()> priceHistory,
+                 QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_input(input), m_pickList(std::move(pickList)),
+          m_settings(settings),
           m_enter(std::move(enter)), m_priceHistory(std::move(priceHistory))
     {
     }
@@ -163,8 +167,10 @@ public:
             // A pick list: what is typed and not in it stays, to be remembered.
             auto* combo = new LookupCombo(parent);
             const QString title = isColumn(column, "unit") ? QStringLiteral("单位") : QStringLiteral("颜色");
-            combo->loadQuery(m_db, QStringLiteral("SELECT A_Name FROM Options WHERE A_Type = ? ORDER BY A_ID"),
-                             {title});
+            QList<QVariantList> rows;
+            for (const QString& name : m_pickList(title))
+                rows.append({name});
+            combo->setRows({QStringLiteral("A_Name")}, rows);
             combo->setColumns({{QStringLiteral("A_Name"), title}});
             combo->setDisplayField(QStringLiteral("A_Name"));
             combo->setKeepTypedText(true);
@@ -212,7 +218,7 @@ private:
 
     NoteLineModel& m_model;
     NoteLineInput& m_input;
-    Database& m_db;
+    std::function<QStringList(const QString&)> m_pickList;
     const NoteEditorSettings& m_settings;
     std::function<void()> m_enter;
     std::function<void()> m_priceHistory;
@@ -221,7 +227,10 @@ private:
 } // namespace
 
 TFSaleXSD::TFSaleXSD(Services& services, QWidget* parent, const QString& commandCaption)
-    : QDialog(parent), m_services(services), m_commandCaption(commandCaption)
+    : QDialog(parent),
+      m_services(services),
+      m_commandCaption(commandCaption),
+      m_controller(services, m_draft, commandCaption)
 {
     setObjectName(windowName());
     setWindowTitle(commandCaption.isEmpty() ? QStringLiteral("送货单管理") : commandCaption);
@@ -239,16 +248,13 @@ TFSaleXSD::TFSaleXSD(Services& services, QWidget* parent, const QString& command
     // Creating the window: the list's layout, the numbering flags, the
     // first list, the customer and product lists.
     m_list->restoreLayout(windowName());
-    QSqlQuery flags = db.query(QStringLiteral("SELECT A_AutoCode, A_AllowEdit FROM BillInfo WHERE A_ClassName = 'A'"));
-    if (flags.next()) {
-        m_autoCode = flags.value(0).toInt() != 0;
-        m_allowEdit = flags.value(1).toInt() != 0;
-    }
-    m_header->setCodeEnabled(!m_autoCode);
+    m_controller.setModeListener([this](RecordWindowController::Mode) { modeChanged(); });
+    m_controller.setStoreStep([this] { return storeNote(); });
+    m_header->setCodeEnabled(!m_controller.billFlags().autoCode);
     loadLists();
     connect(m_list, &NoteListPanel::currentNoteChanged, this, [this] { showCurrentNote(); });
     connect(m_list, &NoteListPanel::rowActivated, this, [this] {
-        if (!m_editing)
+        if (!isEditing())
             m_marks->receiptAction()->trigger();
     });
     connect(m_list, &NoteListPanel::advancedFindClicked, this, [this] {
@@ -280,14 +286,7 @@ void TFSaleXSD::buildActions()
 {
     const auto make = [this](const char* name, const QString& caption, const QKeySequence& key,
                              std::function<void()> run) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-        addAction(a);
+        QAction* a = AddWindowAction(this, m_services.prompter(), {name, caption, key}, std::move(run));
         m_actions << a;
         return a;
     };
@@ -319,10 +318,20 @@ void TFSaleXSD::buildActions()
     make("Act_BatchPrint", QStringLiteral("批量打印"), QKeySequence(Qt::CTRL | Qt::Key_P), rightOnly);
     make("Act_BlankPrint", QStringLiteral("打印空白单据"), QKeySequence(Qt::CTRL | Qt::Key_D), rightOnly);
     make("Act_CourierPrint", QStringLiteral("快递单打印"), Qt::Key_F12, [] {});
-    make("Act_First", QStringLiteral("首张单"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { goFirst(); });
-    make("Act_Prior", QStringLiteral("前一单"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { goPrevious(); });
-    make("Act_Next", QStringLiteral("后一单"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { goNext(); });
-    make("Act_Last", QStringLiteral("末张单"), QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { goLast(); });
+    m_actions << AddNavigationActions(
+        this, m_controller,
+        {{{"Act_First", QStringLiteral("首张单"), QKeySequence(Qt::CTRL | Qt::Key_Up)},
+          {"Act_Prior", QStringLiteral("前一单"), QKeySequence(Qt::CTRL | Qt::Key_Left)},
+          {"Act_Next", QStringLiteral("后一单"), QKeySequence(Qt::CTRL | Qt::Key_Right)},
+          {"Act_Last", QStringLiteral("末张单"), QKeySequence(Qt::CTRL | Qt::Key_Down)}}},
+        [this](RecordWindowController::Step step) {
+            switch (step) {
+            case RecordWindowController::Step::First: goFirst(); break;
+            case RecordWindowController::Step::Prior: goPrevious(); break;
+            case RecordWindowController::Step::Next: goNext(); break;
+            case RecordWindowController::Step::Last: goLast(); break;
+            }
+        });
     make("Act_Close", QStringLiteral("返回(Esc)"), {}, [this] { close(); });
     make("Act_AppendLine", QStringLiteral("追加一行"), {}, [this] { appendLine(); });
     make("Act_DeleteLine", QStringLiteral("删除一行"), {}, [this] { deleteLine(); });
@@ -394,12 +403,12 @@ void TFSaleXSD::buildLayout()
     m_moreMenu->addSeparator();
     m_moreMenu->addAction(action(QStringLiteral("Act_HideStrip")));
     connect(m_moreMenu, &QMenu::aboutToShow, this, [this, tracking] {
-        const bool hasLines = m_editing && m_draft.lineCount() > 0;
+        const bool hasLines = isEditing() && m_draft.lineCount() > 0;
         action(QStringLiteral("Act_AppendLine"))->setEnabled(hasLines);
         action(QStringLiteral("Act_DeleteLine"))->setEnabled(hasLines);
-        action(QStringLiteral("Act_PickProduct"))->setEnabled(m_editing);
-        tracking->setEnabled(!m_editing);
-        m_marks->refresh(m_list->currentRecord(), m_list->isEmpty(), !m_editing);
+        action(QStringLiteral("Act_PickProduct"))->setEnabled(isEditing());
+        tracking->setEnabled(!isEditing());
+        m_marks->refresh(m_list->currentRecord(), m_list->isEmpty(), !isEditing());
         updateNavigation();
     });
     auto* moreButton = new QToolButton(this);
@@ -451,7 +460,7 @@ void TFSaleXSD::buildLayout()
     m_lineGrid = new NoteLineGrid(editor);
     m_lineGrid->setObjectName(QStringLiteral("DBGridEh2"));
     m_lineGrid->setModel(m_lineModel);
-    m_lineGrid->setItemDelegate(new LineDelegate(*m_lineModel, *m_input, m_services.db(), m_editor,
+    m_lineGrid->setItemDelegate(new LineDelegate(*m_lineModel, *m_input, [this](const QString& type) { return pickList(type); }, m_editor,
                                                  [this] { QMetaObject::invokeMethod(this, [this] { advanceCell(); }, Qt::QueuedConnection); },
                                                  [this] { QMetaObject::invokeMethod(this, [this] { openPriceHistory(); }, Qt::QueuedConnection); },
                                                  m_lineGrid));
@@ -465,7 +474,7 @@ void TFSaleXSD::buildLayout()
     m_lineGrid->installEventFilter(this);
     connect(m_lineGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_gridSync || !m_editing || !current.isValid() || current.row() == m_draft.currentRow())
+                if (m_gridSync || !isEditing() || !current.isValid() || current.row() == m_draft.currentRow())
                     return;
                 const LinePostResult r = m_draft.moveTo(current.row());
                 if (r.refusal) {
@@ -478,7 +487,7 @@ void TFSaleXSD::buildLayout()
                 repaintLines();
             });
     connect(m_lineGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!m_editing)
+        if (!isEditing())
             return;
         const QString column = m_lineModel->columnName(index.column());
         if (isProductColumn(column))
@@ -518,12 +527,12 @@ void TFSaleXSD::buildLayout()
     connect(m_lineMenu, &QMenu::aboutToShow, this, [this, appendItem, deleteItem, pickItem] {
         rebuildSymbolMenu();
         const QString column = m_lineModel->columnName(m_lineGrid->currentIndex().column());
-        m_symbolMenu->menuAction()->setVisible(m_editing
+        m_symbolMenu->menuAction()->setVisible(isEditing()
                                                && (isColumn(column, "itemname") || isColumn(column, "spec")));
-        const bool hasLines = m_editing && m_draft.lineCount() > 0;
+        const bool hasLines = isEditing() && m_draft.lineCount() > 0;
         appendItem->setEnabled(hasLines);
         deleteItem->setEnabled(hasLines);
-        pickItem->setEnabled(m_editing);
+        pickItem->setEnabled(isEditing());
     });
     connect(m_lineGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_lineMenu->popup(m_lineGrid->viewport()->mapToGlobal(pos)); });
@@ -557,14 +566,8 @@ void TFSaleXSD::buildLayout()
         moveGridTo(qMax(0, m_draft.currentRow()), firstLineColumn());
         m_lineGrid->setFocus();
     });
-    connect(m_header, &NoteHeaderBox::paymentFocused, this, [this] {
-        QStringList values;
-        QSqlQuery q = m_services.db().query(
-            QStringLiteral("SELECT A_Name FROM Options WHERE A_Type = '付款方式' ORDER BY A_ID"));
-        while (q.next())
-            values << q.value(0).toString();
-        m_header->setPickList(QStringLiteral("payment"), values);
-    });
+    connect(m_header, &NoteHeaderBox::paymentFocused, this,
+            [this] { m_header->setPickList(QStringLiteral("payment"), pickList(QStringLiteral("付款方式"))); });
     // Room for the whole list and the whole note where the screen has it;
     // on a smaller screen the window takes the screen and its parts scroll.
     resize(1600, 860);
@@ -637,13 +640,11 @@ QWidget* TFSaleXSD::buildBarcodeStrip()
 
 void TFSaleXSD::loadLists()
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         m_customers = LoadCustomerList(m_services.db(), m_services.operatorSession());
         m_header->setCustomers(m_customers);
         m_input->reloadProducts();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void TFSaleXSD::loadPickLists()
@@ -653,14 +654,16 @@ void TFSaleXSD::loadPickLists()
         const char* type;
     } lists[] = {{"postname", "托运公司"}, {"handman", "业务员"}, {"CarNumber", "送货车号"}, {"Driver", "送货司机"},
                  {"payment", "付款方式"}};
-    for (const auto& l : lists) {
-        QStringList values;
-        QSqlQuery q = m_services.db().query(QStringLiteral("SELECT A_Name FROM Options WHERE A_Type = ? ORDER BY A_ID"),
-                                            {QString::fromUtf8(l.type)});
-        while (q.next())
-            values << q.value(0).toString();
-        m_header->setPickList(QLatin1String(l.column), values);
-    }
+    for (const auto& l : lists)
+        m_header->setPickList(QLatin1String(l.column), pickList(QString::fromUtf8(l.type)));
+}
+
+QStringList TFSaleXSD::pickList(const QString& type)
+{
+    // A list that cannot be read leaves the box empty to type into, after the message.
+    QStringList names;
+    SafetyNet::run(m_services.prompter(), this, [&] { names = OptionNames(m_services.db(), type); });
+    return names;
 }
 
 void TFSaleXSD::showEvent(QShowEvent* event)
@@ -777,19 +780,17 @@ void TFSaleXSD::writeConfig()
 
 void TFSaleXSD::showCurrentNote()
 {
-    if (m_editing)
+    if (isEditing())
         return;
     const QSqlRecord record = m_list->currentRecord();
     m_draft.setEditing(false);
     m_draft.header() = NoteHeader();
     for (int i = 0; i < record.count(); ++i)
         m_draft.header().setRaw(record.fieldName(i), record.value(i));
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         const QString code = m_list->currentCode();
         m_draft.loadLines(code.isEmpty() ? std::vector<NoteLine>() : NoteLineStore(m_services.db()).read(code));
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     m_lineModel->reload();
     showHeader();
     showStatus();
@@ -797,15 +798,15 @@ void TFSaleXSD::showCurrentNote()
     apply1190Rule();
     updateNavigation();
     updateLineCommands();
-    m_marks->refresh(m_list->currentRecord(), m_list->isEmpty(), !m_editing);
+    m_marks->refresh(m_list->currentRecord(), m_list->isEmpty(), !isEditing());
 }
 
 void TFSaleXSD::showHeader()
 {
     m_header->showHeader(m_draft.header(), m_draft.settings());
-    if (m_editing && m_editingCode.isEmpty() && m_autoCode)
+    if (isEditing() && m_controller.editingCode().isEmpty() && m_controller.billFlags().autoCode)
         m_header->flush(m_draft.header(), [](const QString&, const QVariant&) {});
-    if (m_editing && m_editingCode.isEmpty() && m_autoCode)
+    if (isEditing() && m_controller.editingCode().isEmpty() && m_controller.billFlags().autoCode)
         if (auto* code = qobject_cast<QLineEdit*>(m_header->box(QStringLiteral("code"))))
             code->setText(QStringLiteral("系统自动编号"));
 }
@@ -827,7 +828,7 @@ void TFSaleXSD::showStatus()
         const char* date;
     } pairs[] = {{"sh", "shman", "shrq"}, {"sk", "skman", "skrq"}, {"zf", "zfman", "zfrq"}};
     for (const auto& p : pairs) {
-        const bool visible = m_editing || h.number(QLatin1String(p.flag)) != 0;
+        const bool visible = isEditing() || h.number(QLatin1String(p.flag)) != 0;
         for (const char* c : {p.man, p.date}) {
             m_status.value(QLatin1String(c))->setVisible(visible);
             m_statusRows.value(QLatin1String(c))->setVisible(visible);
@@ -857,7 +858,7 @@ void TFSaleXSD::repaintLines()
     m_lineModel->repaint();
     showFooter();
     // The header's totals follow the lines (T1, H1, H2).
-    if (m_editing) {
+    if (isEditing()) {
         const QString focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         for (const char* c : {"Total", "fYSMoney", "fWSMoney"}) {
             if (auto* e = qobject_cast<QLineEdit*>(m_header->box(QLatin1String(c))))
@@ -889,7 +890,7 @@ void TFSaleXSD::rememberProduct()
 
 void TFSaleXSD::apply1190Rule()
 {
-    if (m_editing)
+    if (isEditing())
         return;
     bool allowed = true;
     if (m_editor.editOnlyUnsigned) {
@@ -902,7 +903,7 @@ void TFSaleXSD::apply1190Rule()
 
 void TFSaleXSD::updateNavigation()
 {
-    const bool browse = !m_editing;
+    const bool browse = !isEditing();
     const bool empty = m_list->isEmpty();
     action(QStringLiteral("Act_First"))->setEnabled(browse && !empty && !m_list->atFirst());
     action(QStringLiteral("Act_Prior"))->setEnabled(browse && !empty && !m_list->atFirst());
@@ -916,30 +917,24 @@ void TFSaleXSD::updateNavigation()
 
 void TFSaleXSD::updateLineCommands()
 {
-    const bool hasLines = m_editing && m_draft.lineCount() > 0;
+    const bool hasLines = isEditing() && m_draft.lineCount() > 0;
     m_stripAppend->setEnabled(hasLines);
     m_stripDelete->setEnabled(hasLines);
 }
 
-void TFSaleXSD::ToggleEditMode()
+void TFSaleXSD::modeChanged()
 {
-    m_editing = !m_editing;
-    m_draft.setEditing(m_editing);
-    const bool browse = !m_editing;
+    const bool editing = isEditing();
+    const bool browse = !editing;
     for (const char* n : {"Act_Query", "Act_New", "Act_Edit", "Act_Delete", "act_yl", "act_dy", "Act_Export"})
         action(QLatin1String(n))->setEnabled(browse);
-    action(QStringLiteral("Act_Save"))->setEnabled(m_editing);
-    action(QStringLiteral("Act_Cancel"))->setEnabled(m_editing);
-    m_header->setEditing(m_editing);
+    action(QStringLiteral("Act_Save"))->setEnabled(editing);
+    action(QStringLiteral("Act_Cancel"))->setEnabled(editing);
+    m_header->setEditing(editing);
     m_barcode->setReadOnly(browse);
     m_list->setBrowsing(browse);
-    if (m_editing)
-        m_header->setCodeEnabled(!m_autoCode && (m_editingCode.isEmpty() || m_allowEdit));
-    else
-        m_header->setCodeEnabled(true);
-    if (m_editing && !m_editingCode.isEmpty())
-        m_header->setCodeEnabled(m_allowEdit);
-    if (m_editing)
+    m_header->setCodeEnabled(m_controller.codeEditable());
+    if (editing)
         loadPickLists();
     updateNavigation();
     updateLineCommands();
@@ -952,26 +947,22 @@ void TFSaleXSD::ToggleEditMode()
 
 bool TFSaleXSD::emptyList()
 {
-    if (!m_list->isEmpty())
-        return false;
-    m_services.prompter().inform(this, QStringLiteral("表记录为空，操作无效！"));
-    return true;
+    showListedNote();
+    return !m_controller.checkListed(this);
 }
 
-bool TFSaleXSD::ownNoteCheck(const QString& message)
+void TFSaleXSD::showListedNote()
 {
-    const OperatorSession& op = m_services.operatorSession();
-    if (op.editSelf && !m_list->isEmpty()
-        && m_list->currentRecord().value(QStringLiteral("username")).toString() != op.name) {
-        m_services.prompter().inform(this, message);
-        return false;
-    }
-    return true;
+    if (m_list->isEmpty())
+        m_controller.setListedNote(std::nullopt);
+    else
+        m_controller.setListedNote(NoteWindowController::ListedNote{
+            m_list->currentCode(), m_list->currentRecord().value(QStringLiteral("username")).toString()});
 }
 
 void TFSaleXSD::queryNotes()
 {
-    if (m_editing)
+    if (isEditing())
         return;
     m_list->runQuery();
     showCurrentNote();
@@ -979,17 +970,16 @@ void TFSaleXSD::queryNotes()
 
 bool TFSaleXSD::newNote()
 {
-    if (m_editing || !action(QStringLiteral("Act_New"))->isEnabled())
+    if (isEditing() || !action(QStringLiteral("Act_New"))->isEnabled())
         return false;
-    if (!m_services.HasRight(kRightNew, m_services.operatorSession().rightsSales, true, this))
+    const bool started = m_controller.add(this, [this] {
+        m_list->clearSelection();
+        m_input->forgetNote();
+        StartNewNote(m_draft, m_services.settings(), m_services.operatorSession().name,
+                     [this](const QString& column, const QString& value) { m_input->notePickValue(column, value); });
+    });
+    if (!started)
         return false;
-    m_list->clearSelection();
-    m_input->forgetNote();
-    StartNewNote(m_draft, m_services.settings(), m_services.operatorSession().name,
-                 [this](const QString& column, const QString& value) { m_input->notePickValue(column, value); });
-    m_editingCode.clear();
-    ToggleEditMode();
-    m_draft.setEditing(true);
     const int blank = m_editor.blankLines;
     if (blank > 1) {
         // AddBlankLines: the rows a form of fixed length starts with.
@@ -1013,18 +1003,15 @@ bool TFSaleXSD::newNote()
 
 bool TFSaleXSD::editNote()
 {
-    if (m_editing || !action(QStringLiteral("Act_Edit"))->isEnabled())
+    if (isEditing() || !action(QStringLiteral("Act_Edit"))->isEnabled())
         return false;
-    if (!ownNoteCheck(QStringLiteral("该单是由其他用户开的，你无权限修改！")))
+    showListedNote();
+    const bool started = m_controller.edit(this, [this] {
+        m_input->forgetNote();
+        showCurrentNote();
+    });
+    if (!started)
         return false;
-    if (!m_services.HasRight(kRightEdit, m_services.operatorSession().rightsSales, true, this))
-        return false;
-    if (emptyList())
-        return false;
-    m_input->forgetNote();
-    m_editingCode = m_list->currentCode();
-    showCurrentNote();
-    ToggleEditMode();
     m_lineModel->reload();
     showHeader();
     showStatus();
@@ -1036,29 +1023,14 @@ bool TFSaleXSD::editNote()
 
 bool TFSaleXSD::deleteNote()
 {
-    if (m_editing || !action(QStringLiteral("Act_Delete"))->isEnabled())
+    if (isEditing() || !action(QStringLiteral("Act_Delete"))->isEnabled())
         return false;
-    if (!ownNoteCheck(QStringLiteral("该单是由其他用户开的，你无权限删除！")))
-        return false;
-    if (!m_services.HasRight(kRightDelete, m_services.operatorSession().rightsSales, true, this))
-        return false;
-    if (emptyList())
-        return false;
+    showListedNote();
     const QString code = m_list->currentCode();
-    if (!m_services.prompter().confirm(this, QStringLiteral("您确定要删除单据编号“") + code + QStringLiteral("”吗？"),
-                                       QStringLiteral("提示"), Prompter::Answer::No))
+    bool deleted = false;
+    SafetyNet::run(m_services.prompter(), this, [&] { deleted = m_controller.remove(this); });
+    if (!deleted)
         return false;
-    try {
-        Database& db = m_services.db();
-        Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM Xsfh_Content WHERE mainform = ?"), {code});
-        db.exec(QStringLiteral("DELETE FROM Xsfh WHERE code = ?"), {code});
-        m_services.writeLog(QStringLiteral("删除"), m_commandCaption + QStringLiteral(" 单据编号：") + code);
-        tx.commit();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-        return false;
-    }
     m_list->clearSelection();
     m_list->refreshKeepingCurrent(code);
     showCurrentNote();
@@ -1082,12 +1054,27 @@ void TFSaleXSD::refusal(const QString& text, const QString& caption, const QStri
 
 bool TFSaleXSD::saveNote()
 {
-    if (!m_editing)
+    if (!isEditing())
         return false;
+    bool saved = false;
+    SafetyNet::run(m_services.prompter(), this, [&] { saved = m_controller.save(this); });
+    if (!saved)
+        return false;
+    m_barcode->clear();
+    m_input->forgetNote();
+    loadLists();
+    m_list->refreshKeepingCurrent(m_savedCode);
+    showCurrentNote();
+    afterSave();
+    return true;
+}
+
+bool TFSaleXSD::storeNote()
+{
     // What the operator typed but has not yet left counts.
     m_lineGrid->commitOpenEditor();
     m_header->flush(m_draft.header(), [this](const QString& column, const QVariant& value) {
-        if (!(isColumn(column, "code") && m_editingCode.isEmpty() && m_autoCode))
+        if (!(isColumn(column, "code") && m_controller.editingCode().isEmpty() && m_controller.billFlags().autoCode))
             storeHeaderField(column, value);
     });
 
@@ -1097,15 +1084,10 @@ bool TFSaleXSD::saveNote()
         m_input->rememberOnSave();
         AutoUpdateCustomer(db, draft.header(), m_fill, m_services.operatorSession().name);
     });
-    NoteSaveOutcome outcome;
-    try {
-        outcome = saver.save(m_draft, m_editingCode, m_commandCaption, [this](const Prompter::Message& question) {
+    const NoteSaveOutcome outcome =
+        saver.save(m_draft, m_controller.editingCode(), m_commandCaption, [this](const Prompter::Message& question) {
             return m_services.prompter().ask(this, question) == Prompter::Answer::Yes;
         });
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-        return false;
-    }
     if (!outcome.saved) {
         m_lineModel->reload();
         if (m_draft.currentRow() >= 0)
@@ -1114,14 +1096,7 @@ bool TFSaleXSD::saveNote()
             refusal(outcome.refusal->message.text, outcome.refusal->message.caption, outcome.refusal->focusField);
         return false;
     }
-    ToggleEditMode();
-    m_editingCode.clear();
-    m_barcode->clear();
-    m_input->forgetNote();
-    loadLists();
-    m_list->refreshKeepingCurrent(outcome.code);
-    showCurrentNote();
-    afterSave();
+    m_savedCode = outcome.code;
     return true;
 }
 
@@ -1166,15 +1141,8 @@ void TFSaleXSD::afterSave()
 
 bool TFSaleXSD::cancelEdit()
 {
-    if (!m_editing)
+    if (!m_controller.cancel(this, [this] { m_lineGrid->discardOpenEditor(); }))
         return false;
-    if (m_services.prompter().ask(this, {QStringLiteral("您确定要取消本次操作吗？"), QStringLiteral("提示"),
-                                         Prompter::Icon::Question, Prompter::Buttons::OkCancel, Prompter::Answer::Ok})
-        != Prompter::Answer::Ok)
-        return false;
-    m_lineGrid->discardOpenEditor();
-    ToggleEditMode();
-    m_editingCode.clear();
     m_input->forgetNote();
     m_barcode->clear();
     showCurrentNote();
@@ -1183,28 +1151,28 @@ bool TFSaleXSD::cancelEdit()
 
 void TFSaleXSD::goFirst()
 {
-    if (!m_editing && action(QStringLiteral("Act_First"))->isEnabled())
+    if (!isEditing() && action(QStringLiteral("Act_First"))->isEnabled())
         m_list->goFirst();
     updateNavigation();
 }
 
 void TFSaleXSD::goPrevious()
 {
-    if (!m_editing && action(QStringLiteral("Act_Prior"))->isEnabled())
+    if (!isEditing() && action(QStringLiteral("Act_Prior"))->isEnabled())
         m_list->goPrevious();
     updateNavigation();
 }
 
 void TFSaleXSD::goNext()
 {
-    if (!m_editing && action(QStringLiteral("Act_Next"))->isEnabled())
+    if (!isEditing() && action(QStringLiteral("Act_Next"))->isEnabled())
         m_list->goNext();
     updateNavigation();
 }
 
 void TFSaleXSD::goLast()
 {
-    if (!m_editing && action(QStringLiteral("Act_Last"))->isEnabled())
+    if (!isEditing() && action(QStringLiteral("Act_Last"))->isEnabled())
         m_list->goLast();
     updateNavigation();
 }
@@ -1218,7 +1186,7 @@ void TFSaleXSD::moveGridTo(int row, const QString& column)
     int c = column.isEmpty() ? qMax(0, m_lineGrid->currentIndex().column()) : m_lineModel->columnOf(column);
     if (c < 0)
         c = 0;
-    if (m_editing && row != m_draft.currentRow())
+    if (isEditing() && row != m_draft.currentRow())
         m_draft.moveTo(row);
     m_gridSync = true;
     m_lineGrid->setCurrentIndex(m_lineModel->index(row, c));
@@ -1235,7 +1203,7 @@ void TFSaleXSD::syncLineGrid()
 
 void TFSaleXSD::typeIntoLine(const QString& column, const QVariant& value)
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     const int row = m_lineGrid->currentIndex().isValid() ? m_lineGrid->currentIndex().row() : m_draft.currentRow();
     if (row >= 0 && row != m_draft.currentRow()) {
@@ -1284,7 +1252,7 @@ bool TFSaleXSD::postCurrentLine()
 
 void TFSaleXSD::appendLine()
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     if (auto refused = m_draft.appendLine()) {
         refusal(refused->text, refused->caption, refused->focusColumn);
@@ -1297,7 +1265,7 @@ void TFSaleXSD::appendLine()
 
 void TFSaleXSD::deleteLine()
 {
-    if (!m_editing || m_draft.lineCount() == 0)
+    if (!isEditing() || m_draft.lineCount() == 0)
         return;
     const int row = m_lineGrid->currentIndex().isValid() ? m_lineGrid->currentIndex().row() : m_draft.currentRow();
     if (row != m_draft.currentRow())
@@ -1310,7 +1278,7 @@ void TFSaleXSD::deleteLine()
 
 void TFSaleXSD::pickProducts()
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     NoteProductTarget target(m_draft, *m_input, m_editor.blankLines > 0);
     target.setChanged([this] { syncLineGrid(); repaintLines(); });
@@ -1327,7 +1295,7 @@ void TFSaleXSD::pickProducts()
 
 void TFSaleXSD::pickCustomer()
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     TFrmSelectClient picker(m_services, this);
     if (picker.exec() != QDialog::Accepted || picker.chosenCustomer().isEmpty())
@@ -1337,9 +1305,9 @@ void TFSaleXSD::pickCustomer()
 
 void TFSaleXSD::fillCustomer(const QSqlRecord& record)
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         const CustomerRow customer = CustomerRow::fromRecord(record);
         if (!record.contains(QStringLiteral("contactman"))) {
             // A row of the drop-down carries only a few fields: take the whole customer.
@@ -1349,15 +1317,13 @@ void TFSaleXSD::fillCustomer(const QSqlRecord& record)
             FillCustomer(m_draft, m_services.db(), customer, m_fill);
         }
         m_input->reloadProducts();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     showHeader();
 }
 
 void TFSaleXSD::storeHeaderField(const QString& column, const QVariant& value)
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     QVariant stored = value;
     if (isColumn(column, "orderdate"))
@@ -1390,7 +1356,7 @@ void TFSaleXSD::storeHeaderField(const QString& column, const QVariant& value)
 
 void TFSaleXSD::openPriceHistory()
 {
-    if (!m_editing || !CanOpenPriceHistory(m_draft))
+    if (!isEditing() || !CanOpenPriceHistory(m_draft))
         return;
     TFrmOldPriceSelect dialog(m_services, m_draft.currentLine()->text(QStringLiteral("itemcode")),
                               m_draft.header().text(QStringLiteral("clientcode")),
@@ -1403,7 +1369,7 @@ void TFSaleXSD::openPriceHistory()
 
 void TFSaleXSD::enterBarcode()
 {
-    if (!m_editing || m_barcode->text().trimmed().isEmpty())
+    if (!isEditing() || m_barcode->text().trimmed().isEmpty())
         return;
     QString word = m_services.words().word(11);
     word.remove(QLatin1Char(' '));
@@ -1426,24 +1392,21 @@ void TFSaleXSD::enterBarcode()
 void TFSaleXSD::rebuildSymbolMenu()
 {
     m_symbolMenu->clear();
-    try {
-        QSqlQuery q = m_services.db().query(
-            QStringLiteral("SELECT A_Name, A_Memo FROM Options WHERE A_Type = '特殊符号' ORDER BY A_ID"));
-        while (q.next()) {
-            const QString caption = q.value(0).toString() + QStringLiteral(" (") + q.value(1).toString() + QLatin1Char(')');
-            QAction* a = m_symbolMenu->addAction(caption);
-            connect(a, &QAction::triggered, this, [this, caption] {
-                insertSpecialSymbol(caption.section(QLatin1Char('('), 0, 0).trimmed());
-            });
-        }
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    QList<OptionEntry> symbols;
+    SafetyNet::run(m_services.prompter(), this,
+                   [&] { symbols = OptionEntries(m_services.db(), QStringLiteral("特殊符号")); });
+    for (const OptionEntry& symbol : symbols) {
+        const QString caption = symbol.name + QStringLiteral(" (") + symbol.memo + QLatin1Char(')');
+        QAction* a = m_symbolMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, caption] {
+            insertSpecialSymbol(caption.section(QLatin1Char('('), 0, 0).trimmed());
+        });
     }
 }
 
 void TFSaleXSD::insertSpecialSymbol(const QString& symbol)
 {
-    if (!m_editing || m_draft.currentRow() < 0)
+    if (!isEditing() || m_draft.currentRow() < 0)
         return;
     const QString column = isColumn(m_lineModel->columnName(m_lineGrid->currentIndex().column()), "itemname")
                                ? QStringLiteral("itemname")
@@ -1474,7 +1437,7 @@ QString TFSaleXSD::firstLineColumn() const
 
 void TFSaleXSD::advanceCell()
 {
-    if (!m_editing)
+    if (!isEditing())
         return;
     // A product fill sends the operator to the quantity; otherwise Enter walks
     // the cells: the next shown column, then the next line, and past the last
@@ -1533,17 +1496,17 @@ bool TFSaleXSD::eventFilter(QObject* watched, QEvent* event)
                 deleteLine();
                 return true;
             }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_editing) {
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && isEditing()) {
                 advanceCell();
                 return true;
             }
-            if (isPriceHistoryKey(k) && m_editing
+            if (isPriceHistoryKey(k) && isEditing()
                 && isColumn(m_lineModel->columnName(m_lineGrid->currentIndex().column()), "price")) {
                 openPriceHistory();
                 return true;
             }
             // Down on the last line starts the next one, as Enter past its last cell does.
-            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && m_editing
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && isEditing()
                 && m_lineGrid->currentIndex().row() == m_lineModel->rowCount() - 1) {
                 m_lineGrid->commitOpenEditor();
                 if (!m_draft.isUntouchedNewLine() && postCurrentLine())
@@ -1561,8 +1524,10 @@ void TFSaleXSD::changeEvent(QEvent* event)
 {
     // The main window titles the window with its command's caption, which the
     // log lines name too.
-    if (event->type() == QEvent::WindowTitleChange && !windowTitle().isEmpty())
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().isEmpty()) {
         m_commandCaption = windowTitle();
+        m_controller.setLogCaption(m_commandCaption);
+    }
     QDialog::changeEvent(event);
 }
 
@@ -1573,26 +1538,12 @@ void TFSaleXSD::reject()
 
 void TFSaleXSD::closeEvent(QCloseEvent* event)
 {
-    if (m_editing) {
-        const Prompter::Answer answer = m_services.prompter().ask(
-            this, {QStringLiteral("是否保存当前修改？"), QStringLiteral("系统信息"), Prompter::Icon::Question,
-                   Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes});
-        if (answer == Prompter::Answer::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == Prompter::Answer::Yes && !saveNote()) {
-            event->ignore();
-            return;
-        }
-        if (m_editing) {
-            ToggleEditMode();
-            m_editingCode.clear();
-            showCurrentNote();
-        }
+    // Editing, the save question; then the "退出" line.
+    if (!CloseRecordWindow(this, m_controller)) {
+        event->ignore();
+        return;
     }
     writeConfig();
-    m_services.writeLog(QStringLiteral("退出"), m_commandCaption);
     m_list->saveLayout(windowName());
     event->accept();
     QDialog::done(QDialog::Rejected);

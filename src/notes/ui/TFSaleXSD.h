@@ -2,6 +2,7 @@
 
 #include "notes/CustomerFill.h"
 #include "notes/NoteDraft.h"
+#include "notes/NoteWindowController.h"
 #include "notes/NoteEditorSettings.h"
 #include "notes/NoteFillSettings.h"
 #include "notes/NoteLineInput.h"
@@ -45,8 +46,8 @@ public:
     // go here; not owned. Without them the commands end after their checks.
     void setPrintCommands(NotePrintCommands* commands) { m_printCommands = commands; }
 
-    bool isEditing() const { return m_editing; }
-    QString editingNoteCode() const { return m_editingCode; }
+    bool isEditing() const { return m_controller.isEditing(); }
+    QString editingNoteCode() const { return m_controller.editingCode(); }
     const NoteDraft& draft() const { return m_draft; }
 
     // The commands, as their keys and buttons run them. Each answers whether it did its work.
@@ -100,10 +101,17 @@ private:
     QWidget* buildStatusBox();
     void loadLists();
     void loadPickLists();
+    // The names of a pick list (Options of one type); empty after the message when unreadable.
+    QStringList pickList(const QString& type);
     void applyEditorSettings();
     void applyFieldCaptions();
     void applyRequiredFields();
-    void ToggleEditMode();
+    // Follows the controller's mode: the commands, boxes and list of each mode.
+    void modeChanged();
+    // The controller learns the list's current note before a command.
+    void showListedNote();
+    // The window's part of a save; true once stored.
+    bool storeNote();
     void showCurrentNote();
     void showHeader();
     void showStatus();
@@ -122,8 +130,8 @@ private:
     void advanceCell();
     QString firstLineColumn() const;
     void refusal(const QString& text, const QString& caption, const QString& focusColumn);
+    // Says so and answers true on an empty list.
     bool emptyList();
-    bool ownNoteCheck(const QString& message);
     void afterSave();
     void runPrintCommand(NotePrintCommands::Command command);
     void readConfig();
@@ -134,15 +142,13 @@ private:
     NotePrintCommands* m_printCommands = nullptr;
     QString m_commandCaption;
     NoteDraft m_draft;
+    NoteWindowController m_controller;
     NoteFillSettings m_fill;
     NoteEditorSettings m_editor;
     std::unique_ptr<NoteLineInput> m_input;
     std::vector<CustomerRow> m_customers;
 
-    bool m_editing = false;
-    QString m_editingCode;
-    bool m_autoCode = true;
-    bool m_allowEdit = false;
+    QString m_savedCode; // the code the last save stored under
     bool m_shownOnce = false;
     bool m_closing = false;
     bool m_gridSync = false;

@@ -5,6 +5,7 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -435,13 +436,11 @@ bool TFrmGoodsOrderInfo::confirm()
         focusControl(refusal->focusId);
         return false;
     }
-    try {
+    if (!SafetyNet::run(prompter, this, [&] {
         Settings settings(m_services.db());
         m_reportVariables = NoteParameters::save(settings, m_services.settings(), current);
-    } catch (const DbError& e) {
-        prompter.error(this, e.message());
+    }))
         return false;
-    }
     Q_EMIT reportVariablesChanged(m_reportVariables);
     try {
         applyTemplateDefaults();
@@ -506,11 +505,9 @@ void TFrmGoodsOrderInfo::focusControl(int id)
 
 void TFrmGoodsOrderInfo::done(int result)
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         m_services.writeLog(QStringLiteral("退出"), windowTitle());
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     QDialog::done(result);
 }
 

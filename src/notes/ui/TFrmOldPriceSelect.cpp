@@ -6,6 +6,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableModel.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QActionGroup>
 #include <QDateEdit>
@@ -206,12 +207,10 @@ PriceHistoryQuery TFrmOldPriceSelect::currentQuery() const
 
 bool TFrmOldPriceSelect::search()
 {
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         m_model->setRows(PriceHistory(m_services.db(), currentQuery()));
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return false;
-    }
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
     if (m_model->rowCount() > 0)
         m_grid->setCurrentRow(0);

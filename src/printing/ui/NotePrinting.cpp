@@ -1,5 +1,6 @@
 #include "printing/ui/NotePrinting.h"
 
+#include "masterdata/PickerQueries.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintedMark.h"
@@ -17,6 +18,7 @@
 #include "store/SessionSettings.h"
 #include "store/SettingValue.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QEventLoop>
 #include <QPrintDialog>
@@ -172,11 +174,9 @@ bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const N
 
 void NotePrinting::writePrintLog(const QString& subject)
 {
-    try {
+    SafetyNet::run(m_services.prompter(), nullptr, [&] {
         m_services.writeLog(QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！") + m_printLogNote);
-    } catch (const DbError& e) {
-        m_services.prompter().error(nullptr, e.message());
-    }
+    });
 }
 
 bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
@@ -327,9 +327,7 @@ void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
         }
         if (m_services.settings().value(1041) == QLatin1String("2") && m_messageHook) {
             PrintedNoteMessage message;
-            message.mobile = db.scalar(QStringLiteral("SELECT MobilPhone FROM Client WHERE Code = ?"),
-                                       {job->header.text(QStringLiteral("clientcode"))})
-                                 .toString();
+            message.mobile = CustomerMobilePhone(db, job->header.text(QStringLiteral("clientcode")));
             message.contact = job->header.text(QStringLiteral("contactman"));
             message.code = code;
             message.orderDate = Dialect::toDateTime(job->header.value(QStringLiteral("orderdate")));

@@ -10,6 +10,7 @@
 #include "widgets/GridFooter.h"
 #include "widgets/GridTableModel.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -210,11 +211,9 @@ void TFrmSelectReport::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        try {
+        SafetyNet::run(m_printing.services().prompter(), this, [&] {
             makeHighlightedDefault();
-        } catch (const DbError& e) {
-            m_printing.services().prompter().error(this, e.message());
-        }
+        });
     }
     QDialog::done(result);
 }
@@ -280,7 +279,7 @@ void TFrmSelectReport::developerCommand()
     const std::optional<DeveloperWord> word = MatchDeveloperWord(services.db(), *typed);
     const int chosen = word ? int(*word) : 0;
     const std::optional<NoteTemplateRow> row = currentRow();
-    try {
+    SafetyNet::run(services.prompter(), this, [&] {
         switch (chosen) {
         case kDesignWordId:
             if (row)
@@ -302,9 +301,7 @@ void TFrmSelectReport::developerCommand()
         default:
             break;
         }
-    } catch (const DbError& e) {
-        services.prompter().error(this, e.message());
-    }
+    });
 }
 
 QString TFrmSelectReport::chooseFile()

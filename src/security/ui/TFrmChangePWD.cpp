@@ -3,6 +3,7 @@
 #include "security/OperatorPassword.h"
 #include "security/Services.h"
 #include "store/DbError.h"
+#include "widgets/SafetyNet.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -98,12 +99,10 @@ void TFrmChangePWD::save()
 {
     OperatorPassword password(m_services.db(), m_services.operatorSession().code);
     OperatorPassword::ChangeOutcome outcome;
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         outcome = password.change(EditOldPWD->text(), EditNewPWD->text(), EditConfirmPWD->text());
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return;
-    }
     m_services.prompter().ask(this, outcome.message);
     if (outcome.changed) {
         accept();

@@ -2,6 +2,7 @@
 
 #include "security/Services.h"
 #include "store/DbError.h"
+#include "widgets/SafetyNet.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -154,11 +155,9 @@ TFrmLogin::TFrmLogin(Services& services, QWidget* parent)
 void TFrmLogin::fillUsers()
 {
     QList<LoginUser> users;
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         users = m_service.users();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     const QIcon active = userIcon(false);
     const QIcon disabled = userIcon(true);
     for (const LoginUser& u : users) {
@@ -255,12 +254,10 @@ void TFrmLogin::tryLogIn()
     request.keepPassword = CheckBox1->isChecked();
 
     LoginOutcome outcome;
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         outcome = m_service.logIn(request);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return;
-    }
     if (!outcome.loggedIn) {
         m_services.prompter().ask(this, outcome.refusal);
         if (outcome.focus == LoginField::Account) {

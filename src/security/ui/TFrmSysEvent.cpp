@@ -10,6 +10,7 @@
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "core/Prompter.h"
+#include "widgets/SafetyNet.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -152,14 +153,12 @@ TFrmSysEvent::~TFrmSysEvent() = default;
 
 void TFrmSysEvent::refresh()
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         m_model->setQuery(SysLogListSql(m_newestFirst).replace(QStringLiteral("SELECT A_ID,"),
                                                                 QStringLiteral("SELECT A_Act AS Types, A_ID,")));
         if (m_model->rowCount() > 0)
             m_grid->setCurrentRow(0);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void TFrmSysEvent::setNewestFirst(bool newestFirst)
@@ -194,30 +193,24 @@ void TFrmSysEvent::showProperties()
 
 void TFrmSysEvent::clearLog()
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         if (SysLogCommands(m_services).clear(this))
             refresh();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void TFrmSysEvent::printLog(bool preview)
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         SysLogCommands(m_services).print(this, preview, m_newestFirst, windowTitle(), m_printing);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void TFrmSysEvent::designTemplate()
 {
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         SysLogCommands(m_services).design(this, m_newestFirst, m_printing);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
 }
 
 void TFrmSysEvent::keyPressEvent(QKeyEvent* event)
@@ -252,11 +245,9 @@ void TFrmSysEvent::keyPressEvent(QKeyEvent* event)
 void TFrmSysEvent::closeEvent(QCloseEvent* event)
 {
     m_layouts->SaveGridLayout(*m_grid, kSection);
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         m_services.writeLog(QStringLiteral("退出"), QStringLiteral("系统日志查询"));
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include "security/OperatorPassword.h"
 #include "security/Services.h"
 #include "store/DbError.h"
+#include "widgets/SafetyNet.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -125,12 +126,10 @@ void TFrmSysLock::closeEvent(QCloseEvent* event)
 void TFrmSysLock::tryUnlock()
 {
     bool right = false;
-    try {
+    if (!SafetyNet::run(m_services.prompter(), this, [&] {
         right = OperatorPassword(m_services.db(), m_services.operatorSession().code).verify(EditPassword->text());
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    }))
         return;
-    }
     if (!right) {
         m_services.prompter().inform(this, QStringLiteral("密码错误，请重新输入。"), QStringLiteral("提示"));
         EditPassword->clear();

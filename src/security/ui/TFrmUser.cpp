@@ -5,6 +5,9 @@
 #include "store/DataStore.h"
 #include "store/DbError.h"
 #include "store/SettingValue.h"
+#include "security/ui/RecordWindowUi.h"
+#include "widgets/EnterWalk.h"
+#include "widgets/SafetyNet.h"
 #include "widgets/WindowActions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayoutStore.h"
@@ -31,15 +34,7 @@ namespace qm {
 
 namespace {
 
-// Positions in the system-maintenance rights string.
-constexpr int kRightAdd = 20;
-constexpr int kRightEdit = 21;
-constexpr int kRightDelete = 22;
-constexpr int kRightAssign = 24;
-
 const QString kCaption = QStringLiteral("系统信息");
-// The caption of the command that opens this window: the log's detail.
-const QString kCommandCaption = QStringLiteral("用户管理");
 // The section of the grid layout in Config.ini.
 const QString kLayoutSection = QStringLiteral("FrmUser");
 // Stands for a stored password in the password box; never a password.
@@ -71,13 +66,29 @@ void applyKeyFieldStyle(QLabel* label, const SessionSettings& settings)
 TFrmUser::TFrmUser(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_services(services),
-      m_store(services.db()),
+      m_controller(services),
       m_model(new LazySqlModel(services.db(), this))
 {
     setObjectName(QStringLiteral("TFrmUser"));
     setWindowTitle(QStringLiteral("用户管理"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
+    m_controller.setModeListener([this](RecordWindowController::Mode) { modeChanged(); });
+    m_controller.setForm([this] {
+        // An untouched password box keeps the stored password; a new row
+        // always takes what was typed.
+        UserWindowController::Form form{editedUser(), std::nullopt};
+        if (m_controller.isAdding() || m_passwordTyped)
+            form.password = A_PassWord->text();
+        return form;
+    });
+    m_controller.setChosenIds([this] {
+        QList<int> ids;
+        for (int row : GridUser->selectedRows())
+            ids << m_model->rowValue(row, QStringLiteral("A_ID")).toInt();
+        return ids;
+    });
+    modeChanged();
     refresh();
 }
 
@@ -95,31 +106,49 @@ QWidget* TFrmUser::owner()
 
 void TFrmUser::buildUi()
 {
-    auto makeAction = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        return AddWindowAction(this, name, text, icon);
-    };
-    Act_Add = makeAction("Act_Add", QStringLiteral("新增"), QStyle::SP_FileIcon);
-    Act_Edit = makeAction("Act_Edit", QStringLiteral("编辑"), QStyle::SP_FileDialogContentsView);
-    Act_Delete = makeAction("Act_Delete", QStringLiteral("删除"), QStyle::SP_TrashIcon);
-    Act_Save = makeAction("Act_Save", QStringLiteral("存盘"), QStyle::SP_DialogSaveButton);
-    Act_Cancel = makeAction("Act_Cancel", QStringLiteral("撤销"), QStyle::SP_DialogCancelButton);
-    Act_Refresh = makeAction("Act_Refresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload);
-    Act_Find = makeAction("Act_Find", QStringLiteral("查找"), QStyle::SP_FileDialogContentsView);
-    Act_Filter = makeAction("Act_Filter", QStringLiteral("过滤"), QStyle::SP_FileDialogListView);
-    Act_Right = makeAction("Act_Right", QStringLiteral("权限分配"), QStyle::SP_DialogApplyButton);
-    Act_Close = makeAction("Act_Close", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
-    Act_First = makeAction("Act_First", QStringLiteral("首记录"), QStyle::SP_MediaSkipBackward);
-    Act_Prior = makeAction("Act_Prior", QStringLiteral("上一记录"), QStyle::SP_MediaSeekBackward);
-    Act_Next = makeAction("Act_Next", QStringLiteral("下一记录"), QStyle::SP_MediaSeekForward);
-    Act_Last = makeAction("Act_Last", QStringLiteral("末记录"), QStyle::SP_MediaSkipForward);
+    Prompter& prompter = m_services.prompter();
+    Act_Add = AddWindowAction(this, prompter, {"Act_Add", QStringLiteral("新增"), {}, QStyle::SP_FileIcon},
+                              [this] { add(); });
+    Act_Edit = AddWindowAction(this, prompter,
+                               {"Act_Edit", QStringLiteral("编辑"), {}, QStyle::SP_FileDialogContentsView},
+                               [this] { edit(); });
+    Act_Delete = AddWindowAction(this, prompter, {"Act_Delete", QStringLiteral("删除"), {}, QStyle::SP_TrashIcon},
+                                 [this] { remove(); });
+    Act_Save = AddWindowAction(this, prompter,
+                               {"Act_Save", QStringLiteral("存盘"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                QStyle::SP_DialogSaveButton},
+                               [this] { save(); });
+    Act_Cancel = AddWindowAction(this, prompter,
+                                 {"Act_Cancel", QStringLiteral("撤销"), {}, QStyle::SP_DialogCancelButton},
+                                 [this] { cancel(); });
+    Act_Refresh = AddWindowAction(this, prompter,
+                                  {"Act_Refresh", QStringLiteral("刷新"), {}, QStyle::SP_BrowserReload},
+                                  [this] { refresh(); });
+    Act_Find = AddWindowAction(this, prompter,
+                               {"Act_Find", QStringLiteral("查找"), {}, QStyle::SP_FileDialogContentsView},
+                               [this] { GridUser->showFindDialog(); });
+    Act_Filter = AddWindowAction(this, prompter,
+                                 {"Act_Filter", QStringLiteral("过滤"), {}, QStyle::SP_FileDialogListView},
+                                 [this] { GridUser->showFilterDialog(); });
+    Act_Right = AddWindowAction(this, prompter,
+                                {"Act_Right", QStringLiteral("权限分配"), {}, QStyle::SP_DialogApplyButton},
+                                [this] { assignRights(); });
+    Act_Close = AddWindowAction(this, prompter,
+                                {"Act_Close", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape),
+                                 QStyle::SP_DialogCloseButton},
+                                [this] { close(); });
+    NavigationSpecs navigation = RecordNavigationSpecs();
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4};
+    for (int i = 0; i < 4; ++i)
+        navigation[i].shortcut = QKeySequence(keys[i]);
+    const QList<QAction*> moves = AddNavigationActions(this, m_controller, navigation,
+                                                       [this](RecordWindowController::Step step) { go(step); });
+    Act_First = moves[0];
+    Act_Prior = moves[1];
+    Act_Next = moves[2];
+    Act_Last = moves[3];
     Act_SelectAll = new QAction(QStringLiteral("全选"), this);
     Act_SelectAll->setObjectName(QStringLiteral("Act_SelectAll"));
-    Act_Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Act_Close->setShortcut(QKeySequence(Qt::Key_Escape));
-    Act_First->setShortcut(QKeySequence(Qt::Key_F1));
-    Act_Prior->setShortcut(QKeySequence(Qt::Key_F2));
-    Act_Next->setShortcut(QKeySequence(Qt::Key_F3));
-    Act_Last->setShortcut(QKeySequence(Qt::Key_F4));
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -238,53 +267,35 @@ void TFrmUser::buildUi()
     setTabOrder(A_EditSelf, A_LookSell);
     resize(820, 560);
 
-    connect(Act_Add, &QAction::triggered, this, &TFrmUser::add);
-    connect(Act_Edit, &QAction::triggered, this, &TFrmUser::edit);
-    connect(Act_Delete, &QAction::triggered, this, &TFrmUser::remove);
-    connect(Act_Save, &QAction::triggered, this, &TFrmUser::save);
-    connect(Act_Cancel, &QAction::triggered, this, &TFrmUser::cancel);
-    connect(Act_Refresh, &QAction::triggered, this, &TFrmUser::refresh);
-    connect(Act_Find, &QAction::triggered, GridUser, &DataGrid::showFindDialog);
-    connect(Act_Filter, &QAction::triggered, this, [this] { GridUser->showFilterDialog(); });
-    connect(Act_Right, &QAction::triggered, this, &TFrmUser::assignRights);
-    connect(Act_Close, &QAction::triggered, this, &QWidget::close);
-    connect(Act_First, &QAction::triggered, this, [this] { move(0); });
-    connect(Act_Prior, &QAction::triggered, this, [this] { move(GridUser->currentRow() - 1); });
-    connect(Act_Next, &QAction::triggered, this, [this] { move(GridUser->currentRow() + 1); });
-    connect(Act_Last, &QAction::triggered, this, [this] {
-        m_model->fetchAll();
-        move(rowCount() - 1);
-    });
     connect(Act_SelectAll, &QAction::triggered, this, [this] {
         m_model->fetchAll();
         GridUser->selectAll();
     });
-    connect(GridUser, &DataGrid::currentRowChanged, this, [this](int row) {
-        if (m_mode == Mode::Browse)
-            showRow(row);
-    });
-    connect(A_Code, &QLineEdit::editingFinished, this, [this] { checkCode(false); });
+    connect(GridUser, &DataGrid::currentRowChanged, this,
+            SafetyNet::guarded(prompter, this, [this] {
+                if (!isEditing())
+                    showRow(GridUser->currentRow());
+            }));
+    connect(A_Code, &QLineEdit::editingFinished, this, SafetyNet::guarded(prompter, this, [this] { checkCode(false); }));
     connect(A_PassWord, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
-    setMode(Mode::Browse);
+    // Enter walks on through the boxes; leaving the code checks it first.
+    for (QWidget* box : std::initializer_list<QWidget*>{A_Code, A_Name, A_PassWord, A_Memo, A_State, A_Flag, A_LookSelf,
+                                                        A_EditSelf, A_LookSell})
+        WalkOnEnter(box, box == A_Code ? std::function<bool()>([this] { return checkCode(true); }) : nullptr);
 }
 
 void TFrmUser::refresh()
 {
     if (isEditing())
         return;
-    try {
+    SafetyNet::run(m_services.prompter(), this, [this] {
         if (m_model->hasQuery()) {
             GridUser->refresh();
         } else {
-            // Ordered by A_ID as the firm arranged its operators; the code
-            // makes the order total, as reading in chunks needs.
-            m_model->setQuery(QStringLiteral("SELECT A_ID, A_Code, A_Name, A_State, A_Flag, A_LookSelf, A_EditSelf, "
-                                             "A_LookSell, A_Memo, A_Lock FROM Employee ORDER BY A_ID, A_Code"));
+            m_model->setQuery(UserStore::listStatement());
             GridUser->setCurrentRow(0);
         }
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     showRow(GridUser->currentRow());
 }
 
@@ -316,17 +327,19 @@ std::optional<UserRow> TFrmUser::userAt(int row)
         return std::nullopt;
     // Read afresh: the grid shows no password, and another seat may have
     // changed the row since the list was read.
-    try {
-        return m_store.findId(m_model->rowValue(row, QStringLiteral("A_ID")).toInt());
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
-    return std::nullopt;
+    std::optional<UserRow> user;
+    SafetyNet::run(m_services.prompter(), this, [&] {
+        user = m_controller.store().findId(m_model->rowValue(row, QStringLiteral("A_ID")).toInt());
+    });
+    return user;
 }
 
 void TFrmUser::showRow(int row)
 {
-    showUser(userAt(row).value_or(UserRow{}));
+    const std::optional<UserRow> user = userAt(row);
+    m_controller.setRows(rowCount(), row);
+    m_controller.setCurrentUser(user);
+    showUser(user.value_or(UserRow{}));
     updateActions();
 }
 
@@ -344,9 +357,8 @@ void TFrmUser::showUser(const UserRow& user)
     m_passwordTyped = false;
 }
 
-void TFrmUser::setMode(Mode mode)
+void TFrmUser::modeChanged()
 {
-    m_mode = mode;
     const bool editing = isEditing();
     for (QLineEdit* e : {A_Code, A_Name, A_PassWord, A_Memo})
         e->setReadOnly(!editing);
@@ -371,6 +383,16 @@ void TFrmUser::updateActions()
     Act_Cancel->setEnabled(editing);
 }
 
+void TFrmUser::go(RecordWindowController::Step step)
+{
+    // The list reads in chunks: the last row is known once all are read.
+    if (step == RecordWindowController::Step::Last)
+        m_model->fetchAll();
+    m_controller.setRows(rowCount(), GridUser->currentRow());
+    if (const std::optional<int> row = m_controller.rowFor(step))
+        move(*row);
+}
+
 void TFrmUser::move(int to)
 {
     if (isEditing() || rowCount() == 0)
@@ -380,33 +402,28 @@ void TFrmUser::move(int to)
 
 void TFrmUser::add()
 {
-    if (isEditing() || !m_services.HasRight(kRightAdd, m_services.operatorSession().rightsSystem, true, this))
+    m_controller.setCurrentUser(currentUser());
+    if (!m_controller.add(this))
         return;
-    m_returnId = currentUser() ? currentUser()->id : 0;
-    m_edited = UserRow{};
-    showUser(m_edited);
+    showUser(m_controller.edited());
     m_checkedCode.clear();
-    setMode(Mode::Adding);
     A_Code->setFocus();
 }
 
 void TFrmUser::edit()
 {
-    const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightEdit, m_services.operatorSession().rightsSystem, true, this))
+    m_controller.setCurrentUser(currentUser());
+    if (!m_controller.edit(this))
         return;
-    m_edited = *user;
-    m_returnId = user->id;
-    showUser(m_edited);
+    showUser(m_controller.edited());
     m_checkedCode.clear();
-    setMode(Mode::Editing);
     A_Code->setFocus();
     A_Code->selectAll();
 }
 
 UserRow TFrmUser::editedUser() const
 {
-    UserRow u = m_edited;
+    UserRow u = m_controller.edited();
     u.code = A_Code->text();
     u.name = A_Name->text();
     u.memo = A_Memo->text();
@@ -439,12 +456,9 @@ bool TFrmUser::checkCode(bool repeatMessage)
     if (code.isEmpty())
         return true;
     bool taken = false;
-    try {
-        taken = m_store.codeTaken(code, m_edited.id);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    if (!SafetyNet::run(m_services.prompter(), this,
+                        [&] { taken = m_controller.store().codeTaken(code, m_controller.edited().id); }))
         return false;
-    }
     // Leaving the box says it once; Enter on the same code says it again.
     if (taken && (repeatMessage || code != m_checkedCode)) {
         m_services.prompter().inform(this, QStringLiteral("重复的用户编号，请重新输入！"), kCaption);
@@ -459,103 +473,33 @@ bool TFrmUser::save()
 {
     if (!isEditing())
         return true;
-    const UserRow user = editedUser();
-    // An untouched password box keeps the stored password; a new row
-    // always takes what was typed.
-    std::optional<QString> password;
-    if (m_mode == Mode::Adding || m_passwordTyped)
-        password = A_PassWord->text();
-    try {
-        if (const std::optional<UserRefusal> refused = m_store.checkSave(user, password)) {
-            m_services.prompter().inform(this, refused->message, kCaption);
-            if (QWidget* w = fieldWidget(refused->field))
-                w->setFocus();
-            if (refused->field == UserField::Code)
-                m_checkedCode = user.code.trimmed();
-            return false;
-        }
-        int id = user.id;
-        if (m_mode == Mode::Adding) {
-            id = m_store.add(user, *password).id;
-        } else {
-            m_store.change(user, password);
-            // Renaming oneself: the lock and the password change go on
-            // asking for the account by its new code.
-            FollowOwnRename(m_services.operatorSession(), m_services.store().folder().appParmIni(), m_edited.code,
-                            user);
-        }
-        setMode(Mode::Browse);
-        refresh();
-        locate(id);
-        // A new operator or a changed super-user flag changes whom rights go to.
-        if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
-            rights->refresh();
-        return true;
-    } catch (const UserRefused& e) {
-        m_services.prompter().inform(this, e.message(), kCaption);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    } catch (const std::exception& e) {
-        // Hashing the password can fail for want of memory.
-        m_services.prompter().error(this, QString::fromLocal8Bit(e.what()));
+    if (!m_controller.save(this)) {
+        if (QWidget* w = fieldWidget(m_controller.refusedField()))
+            w->setFocus();
+        if (m_controller.refusedField() == UserField::Code)
+            m_checkedCode = A_Code->text().trimmed();
+        return false;
     }
-    return false;
+    refresh();
+    locate(m_controller.returnId());
+    // A new operator or a changed super-user flag changes whom rights go to.
+    if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
+        rights->refresh();
+    return true;
 }
 
 void TFrmUser::cancel()
 {
-    if (!isEditing())
-        return;
-    const Prompter::Answer answer = m_services.prompter().ask(
-        this, {QStringLiteral("您确定要取消修改吗？"), kCaption, Prompter::Icon::Question, Prompter::Buttons::OkCancel,
-               Prompter::Answer::Ok});
-    if (answer == Prompter::Answer::Ok)
-        discard();
-}
-
-void TFrmUser::discard()
-{
-    setMode(Mode::Browse);
-    locate(m_returnId);
+    if (m_controller.cancel(this))
+        locate(m_controller.returnId());
 }
 
 void TFrmUser::remove()
 {
-    const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightDelete, m_services.operatorSession().rightsSystem, true, this))
-        return;
-    if (user->builtIn) {
-        m_services.prompter().inform(this, QStringLiteral("系统管理员用户，不允许删除！"), kCaption);
-        return;
-    }
-    if (UserStore::isLoggedIn(user->code, m_services.operatorSession().code)) {
-        m_services.prompter().inform(this, QString::fromUtf16(kLoggedInRefusal), kCaption);
-        return;
-    }
-    QList<int> ids;
-    const QList<int> selected = GridUser->selectedRows();
-    if (selected.size() < 2) {
-        if (!m_services.prompter().confirm(this, QStringLiteral("你确定要删除当前记录吗？"), kCaption,
-                                           Prompter::Answer::No))
-            return;
-        ids << user->id;
-    } else {
-        if (!m_services.prompter().confirm(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
-                                           kCaption, Prompter::Answer::No))
-            return;
-        for (int row : selected)
-            ids << m_model->rowValue(row, QStringLiteral("A_ID")).toInt();
-    }
+    m_controller.setCurrentUser(currentUser());
     const int row = GridUser->currentRow();
-    try {
-        m_store.remove(ids, m_services.operatorSession().code);
-    } catch (const UserRefused& e) {
-        m_services.prompter().inform(this, e.message(), kCaption);
+    if (!m_controller.remove(this))
         return;
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-        return;
-    }
     refresh();
     move(row);
     if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
@@ -564,15 +508,9 @@ void TFrmUser::remove()
 
 void TFrmUser::assignRights()
 {
-    const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightAssign, m_services.operatorSession().rightsSystem, true, this))
-        return;
-    const QString refused = UserStore::rightsRefusal(*user);
-    if (!refused.isEmpty()) {
-        m_services.prompter().inform(this, refused, kCaption);
-        return;
-    }
-    TFrmUserRight::showFor(m_services, owner(), user->code);
+    m_controller.setCurrentUser(currentUser());
+    if (m_controller.mayAssignRights(this))
+        TFrmUserRight::showFor(m_services, owner(), m_controller.currentUser()->code);
 }
 
 void TFrmUser::showEvent(QShowEvent* event)
@@ -584,21 +522,9 @@ void TFrmUser::showEvent(QShowEvent* event)
 
 void TFrmUser::closeEvent(QCloseEvent* event)
 {
-    if (isEditing()) {
-        const Prompter::Answer answer = m_services.prompter().ask(
-            this, {QStringLiteral("是否保存当前修改？"), kCaption, Prompter::Icon::Question,
-                   Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes});
-        if (answer == Prompter::Answer::Cancel || (answer == Prompter::Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (answer == Prompter::Answer::No)
-            discard();
-    }
-    try {
-        m_services.writeLog(QStringLiteral("退出"), kCommandCaption);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    if (!CloseRecordWindow(this, m_controller)) {
+        event->ignore();
+        return;
     }
     m_layouts->SaveGridLayout(*GridUser, kLayoutSection);
     if (TFrmUserRight* rights = TFrmUserRight::find(owner()))
@@ -623,7 +549,7 @@ bool TFrmUser::eventFilter(QObject* watched, QEvent* event)
             if (!isEditing())
                 return true;
             // The administrator must stay an enabled super-user.
-            if (m_edited.builtIn && (check == A_State || check == A_Flag)) {
+            if (m_controller.edited().builtIn && (check == A_State || check == A_Flag)) {
                 if (press || type == QEvent::KeyPress)
                     m_services.prompter().inform(this,
                                                  check == A_State ? QStringLiteral("系统管理员用户，不能将该用户停用！")
@@ -631,15 +557,6 @@ bool TFrmUser::eventFilter(QObject* watched, QEvent* event)
                                                  kCaption);
                 return true;
             }
-        }
-    }
-    if (type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (check || qobject_cast<QLineEdit*>(watched))) {
-            if (watched == A_Code && !checkCode(true))
-                return true;
-            focusNextChild();
-            return true;
         }
     }
     if (type == QEvent::FocusIn && watched == A_PassWord && isEditing() && !m_passwordTyped) {

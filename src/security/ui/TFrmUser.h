@@ -1,6 +1,6 @@
 #pragma once
 
-#include "security/UserStore.h"
+#include "security/UserWindowController.h"
 
 #include <QWidget>
 #include <memory>
@@ -33,7 +33,7 @@ public:
     // The open user window of `owner`, or nullptr.
     static TFrmUser* find(QWidget* owner);
 
-    bool isEditing() const { return m_mode != Mode::Browse; }
+    bool isEditing() const { return m_controller.isEditing(); }
     // Reads the list again, keeping the current operator when it is still there.
     void refresh();
     // The operator of the current row; nullopt on an empty list.
@@ -48,14 +48,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Mode { Browse, Adding, Editing };
-
     void buildUi();
     int rowCount() const;
     std::optional<UserRow> userAt(int row);
     void showRow(int row);
     void showUser(const UserRow& user);
-    void setMode(Mode mode);
+    void modeChanged();
     void updateActions();
     UserRow editedUser() const;
     QWidget* fieldWidget(UserField field) const;
@@ -65,19 +63,16 @@ private:
     void edit();
     bool save();
     void cancel();
-    void discard();
     void remove();
     void assignRights();
     bool checkCode(bool repeatMessage);
+    void go(RecordWindowController::Step step);
     void move(int to);
 
     Services& m_services;
-    UserStore m_store;
+    UserWindowController m_controller;
     std::unique_ptr<GridLayoutStore> m_layouts;
     LazySqlModel* m_model;
-    Mode m_mode = Mode::Browse;
-    UserRow m_edited;      // the row being edited as it was stored (id 0 when new)
-    int m_returnId = 0;    // the row to go back to when the edit is discarded
     bool m_passwordTyped = false;
     QString m_checkedCode; // the last code the duplicate check accepted or refused
 

@@ -4,6 +4,8 @@
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "security/ui/RecordWindowUi.h"
+#include "widgets/SafetyNet.h"
 #include "widgets/WindowActions.h"
 #include "core/Prompter.h"
 
@@ -28,8 +30,6 @@ namespace qm {
 namespace {
 
 const QString kCaption = QStringLiteral("系统信息");
-// The caption of the command that opens this window: the log's detail.
-const QString kCommandCaption = QStringLiteral("用户授权");
 constexpr int kIndexRole = Qt::UserRole + 1;
 
 Qt::CheckState checkState(RightsTicks::State s)
@@ -69,14 +69,13 @@ QTableWidgetItem* cell(const QString& text)
 TFrmUserRight::TFrmUserRight(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_services(services),
-      m_store(services.db()),
-      m_ticks{{RightsTicks(RightsTree::of(RightsModule::System)), RightsTicks(RightsTree::of(RightsModule::Master)),
-               RightsTicks(RightsTree::of(RightsModule::Sales))}}
+      m_controller(services)
 {
     setObjectName(QStringLiteral("TFrmUserRight"));
     setWindowTitle(QStringLiteral("用户权限设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
+    m_controller.setModeListener([this](RecordWindowController::Mode) { modeChanged(); });
     loadModules();
     refresh();
 }
@@ -103,21 +102,36 @@ TFrmUserRight* TFrmUserRight::showFor(Services& services, QWidget* owner, const 
 
 void TFrmUserRight::buildUi()
 {
-    auto makeAction = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        return AddWindowAction(this, name, text, icon);
-    };
-    Act_SelectAll = makeAction("Act_SelectAll", QStringLiteral("全选"), QStyle::SP_DialogApplyButton);
-    Act_Clear = makeAction("Act_Clear", QStringLiteral("清除"), QStyle::SP_DialogResetButton);
-    Act_Save = makeAction("Act_Save", QStringLiteral("存盘"), QStyle::SP_DialogSaveButton);
-    Act_Cancel = makeAction("Act_Cancel", QStringLiteral("撤销"), QStyle::SP_DialogCancelButton);
-    Act_Refresh = makeAction("Act_Refresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload);
-    Act_First = makeAction("Act_First", QStringLiteral("首记录"), QStyle::SP_MediaSkipBackward);
-    Act_Prior = makeAction("Act_Prior", QStringLiteral("上一记录"), QStyle::SP_MediaSeekBackward);
-    Act_Next = makeAction("Act_Next", QStringLiteral("下一记录"), QStyle::SP_MediaSeekForward);
-    Act_Last = makeAction("Act_Last", QStringLiteral("末记录"), QStyle::SP_MediaSkipForward);
-    Act_Close = makeAction("Act_Close", QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
-    Act_Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Act_Close->setShortcut(QKeySequence(Qt::Key_Escape));
+    Prompter& prompter = m_services.prompter();
+    Act_SelectAll = AddWindowAction(this, prompter,
+                                    {"Act_SelectAll", QStringLiteral("全选"), {}, QStyle::SP_DialogApplyButton},
+                                    [this] { tickAll(); });
+    Act_Clear = AddWindowAction(this, prompter, {"Act_Clear", QStringLiteral("清除"), {}, QStyle::SP_DialogResetButton},
+                                [this] { clearAll(); });
+    Act_Save = AddWindowAction(this, prompter,
+                               {"Act_Save", QStringLiteral("存盘"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                QStyle::SP_DialogSaveButton},
+                               [this] { save(); });
+    Act_Cancel = AddWindowAction(this, prompter,
+                                 {"Act_Cancel", QStringLiteral("撤销"), {}, QStyle::SP_DialogCancelButton},
+                                 [this] { undo(); });
+    Act_Refresh = AddWindowAction(this, prompter,
+                                  {"Act_Refresh", QStringLiteral("刷新"), {}, QStyle::SP_BrowserReload},
+                                  [this] { refresh(); });
+    const QList<QAction*> moves =
+        AddNavigationActions(this, m_controller, RecordNavigationSpecs(), [this](RecordWindowController::Step step) {
+            m_controller.setRows(GridUser->rowCount(), GridUser->currentRow());
+            if (const std::optional<int> row = m_controller.rowFor(step))
+                GridUser->setCurrentCell(*row, 0);
+        });
+    Act_First = moves[0];
+    Act_Prior = moves[1];
+    Act_Next = moves[2];
+    Act_Last = moves[3];
+    Act_Close = AddWindowAction(this, prompter,
+                                {"Act_Close", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape),
+                                 QStyle::SP_DialogCloseButton},
+                                [this] { close(); });
     Act_ExpandAll = new QAction(QStringLiteral("全部展开"), this);
     Act_ExpandAll->setObjectName(QStringLiteral("Act_ExpandAll"));
     Act_CollapseAll = new QAction(QStringLiteral("全部收缩"), this);
@@ -173,16 +187,6 @@ void TFrmUserRight::buildUi()
     root->addWidget(split, 1);
     resize(780, 580);
 
-    connect(Act_SelectAll, &QAction::triggered, this, &TFrmUserRight::tickAll);
-    connect(Act_Clear, &QAction::triggered, this, &TFrmUserRight::clearAll);
-    connect(Act_Save, &QAction::triggered, this, &TFrmUserRight::save);
-    connect(Act_Cancel, &QAction::triggered, this, &TFrmUserRight::undo);
-    connect(Act_Refresh, &QAction::triggered, this, &TFrmUserRight::refresh);
-    connect(Act_First, &QAction::triggered, this, [this] { moveUser(0); });
-    connect(Act_Prior, &QAction::triggered, this, [this] { moveUser(GridUser->currentRow() - 1); });
-    connect(Act_Next, &QAction::triggered, this, [this] { moveUser(GridUser->currentRow() + 1); });
-    connect(Act_Last, &QAction::triggered, this, [this] { moveUser(GridUser->rowCount() - 1); });
-    connect(Act_Close, &QAction::triggered, this, &QWidget::close);
     connect(Act_ExpandAll, &QAction::triggered, this, [this] {
         if (QTreeWidget* t = m_trees.at(slot(currentModule())))
             t->expandAll();
@@ -192,7 +196,8 @@ void TFrmUserRight::buildUi()
         t->collapseAll();
         t->expandItem(t->topLevelItem(0));
     });
-    connect(GridUser, &QTableWidget::currentCellChanged, this, [this](int row) { loadUser(row); });
+    connect(GridUser, &QTableWidget::currentCellChanged, this,
+            SafetyNet::guarded(prompter, this, [this] { loadUser(GridUser->currentRow()); }));
     connect(GridModule, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row < PageControl1->count())
             PageControl1->setCurrentIndex(row);
@@ -204,7 +209,7 @@ void TFrmUserRight::buildUi()
         LabelIndex->clear();
     });
     connect(PageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] {
-        if (m_users.isEmpty())
+        if (m_controller.users().isEmpty())
             m_services.prompter().inform(this, QStringLiteral("当前没有用户可分配权限！"), kCaption);
     });
 }
@@ -247,12 +252,10 @@ QTreeWidget* TFrmUserRight::buildTree(RightsModule module)
 void TFrmUserRight::loadModules()
 {
     QList<RightsModuleRow> modules;
-    try {
+    SafetyNet::run(m_services.prompter(), this, [&] {
         auto templates = DataStore::openTemplateDatabase(m_services.store().templateDatabasePath());
         modules = loadRightsModules(*templates);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-    }
+    });
     const QSignalBlocker block(GridModule);
     GridModule->setRowCount(0);
     for (const RightsModuleRow& m : modules) {
@@ -269,42 +272,40 @@ void TFrmUserRight::loadModules()
 
 void TFrmUserRight::refresh()
 {
-    if (m_modified)
+    if (isModified())
         return;
     const QString keep = currentCode();
-    try {
-        m_users = m_store.assignable();
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    if (!SafetyNet::run(m_services.prompter(), this, [this] { m_controller.readUsers(); }))
         return;
-    }
-    int row = m_users.isEmpty() ? -1 : 0;
+    const QList<UserRow>& users = m_controller.users();
+    int row = users.isEmpty() ? -1 : 0;
     {
         const QSignalBlocker block(GridUser);
         GridUser->clearContents();
-        GridUser->setRowCount(int(m_users.size()));
-        for (int r = 0; r < m_users.size(); ++r) {
-            GridUser->setItem(r, 0, cell(m_users.at(r).code));
-            GridUser->setItem(r, 1, cell(m_users.at(r).name));
-            if (!keep.isEmpty() && m_users.at(r).code.compare(keep, Qt::CaseInsensitive) == 0)
+        GridUser->setRowCount(int(users.size()));
+        for (int r = 0; r < users.size(); ++r) {
+            GridUser->setItem(r, 0, cell(users.at(r).code));
+            GridUser->setItem(r, 1, cell(users.at(r).name));
+            if (!keep.isEmpty() && users.at(r).code.compare(keep, Qt::CaseInsensitive) == 0)
                 row = r;
         }
         if (row >= 0)
             GridUser->setCurrentCell(row, 0);
     }
     for (QTreeWidget* t : m_trees)
-        t->setEnabled(!m_users.isEmpty());
+        t->setEnabled(!users.isEmpty());
     loadUser(row);
 }
 
 bool TFrmUserRight::locateUser(const QString& code)
 {
-    for (int r = 0; r < m_users.size(); ++r) {
-        if (m_users.at(r).code.compare(code, Qt::CaseInsensitive) != 0)
+    const QList<UserRow>& users = m_controller.users();
+    for (int r = 0; r < users.size(); ++r) {
+        if (users.at(r).code.compare(code, Qt::CaseInsensitive) != 0)
             continue;
         if (r == GridUser->currentRow())
             return true;
-        if (m_modified) {
+        if (isModified()) {
             m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), kCaption);
             return false;
         }
@@ -316,8 +317,7 @@ bool TFrmUserRight::locateUser(const QString& code)
 
 QString TFrmUserRight::currentCode() const
 {
-    const int row = GridUser->currentRow();
-    return row >= 0 && row < m_users.size() ? m_users.at(row).code : QString();
+    return m_controller.currentCode();
 }
 
 RightsModule TFrmUserRight::currentModule() const
@@ -327,28 +327,19 @@ RightsModule TFrmUserRight::currentModule() const
 
 void TFrmUserRight::loadUser(int row)
 {
-    // Read afresh: another seat may have changed the rights meanwhile.
-    std::optional<UserRow> user;
-    if (row >= 0 && row < m_users.size()) {
-        try {
-            user = m_store.find(m_users.at(row).code);
-        } catch (const DbError& e) {
-            m_services.prompter().error(this, e.message());
-        }
-    }
-    m_ticks[0].load(user ? user->rightsSystem : QString());
-    m_ticks[1].load(user ? user->rightsMaster : QString());
-    m_ticks[2].load(user ? user->rightsSales : QString());
+    // An operator whose rights cannot be read shows none.
+    if (!SafetyNet::run(m_services.prompter(), this, [&] { m_controller.showUser(row); }))
+        SafetyNet::run(m_services.prompter(), this, [&] { m_controller.showUser(-1); });
     for (int s = 0; s < 3; ++s)
         showTicks(s);
-    setModified(false);
+    modeChanged();
 }
 
 void TFrmUserRight::showTicks(int s)
 {
     m_showing = true;
     QTreeWidget* t = m_trees.at(s);
-    const RightsTicks& ticks = m_ticks.at(s);
+    const RightsTicks& ticks = m_controller.ticks(s);
     QList<QTreeWidgetItem*> stack{t->topLevelItem(0)};
     while (!stack.isEmpty()) {
         QTreeWidgetItem* item = stack.takeLast();
@@ -366,40 +357,40 @@ void TFrmUserRight::tickChanged(QTreeWidgetItem* item)
     const int s = slot(currentModule());
     QTreeWidget* t = item->treeWidget();
     const int owner = int(std::find(m_trees.begin(), m_trees.end(), t) - m_trees.begin());
-    if (owner >= 3 || m_users.isEmpty()) {
+    if (owner >= 3 || m_controller.users().isEmpty()) {
         showTicks(owner < 3 ? owner : s);
         return;
     }
     const int index = item->data(0, kIndexRole).toInt();
     const bool ticked = item->checkState(0) == Qt::Checked;
-    m_ticks[owner].setTicked(index, ticked);
+    m_controller.ticks(owner).setTicked(index, ticked);
     showTicks(owner);
-    setModified(true);
+    m_controller.markEditing();
 }
 
 void TFrmUserRight::tickAll()
 {
-    if (m_users.isEmpty())
+    if (m_controller.users().isEmpty())
         return;
     const int s = slot(currentModule());
-    m_ticks[s].tickAll();
+    m_controller.ticks(s).tickAll();
     showTicks(s);
-    setModified(true);
+    m_controller.markEditing();
 }
 
 void TFrmUserRight::clearAll()
 {
-    if (m_users.isEmpty())
+    if (m_controller.users().isEmpty())
         return;
     const int s = slot(currentModule());
-    m_ticks[s].clearAll();
+    m_controller.ticks(s).clearAll();
     showTicks(s);
-    setModified(true);
+    m_controller.markEditing();
 }
 
-void TFrmUserRight::setModified(bool modified)
+void TFrmUserRight::modeChanged()
 {
-    m_modified = modified;
+    const bool modified = isModified();
     GridUser->setEnabled(!modified);
     GridModule->setEnabled(!modified);
     updateActions();
@@ -407,70 +398,42 @@ void TFrmUserRight::setModified(bool modified)
 
 void TFrmUserRight::updateActions()
 {
-    const bool any = !m_users.isEmpty();
-    Act_Save->setEnabled(m_modified);
-    Act_Cancel->setEnabled(m_modified);
-    Act_Refresh->setEnabled(!m_modified);
+    const bool any = !m_controller.users().isEmpty();
+    const bool modified = isModified();
+    Act_Save->setEnabled(modified);
+    Act_Cancel->setEnabled(modified);
+    Act_Refresh->setEnabled(!modified);
     Act_SelectAll->setEnabled(any);
     Act_Clear->setEnabled(any);
     for (QAction* a : {Act_First, Act_Prior, Act_Next, Act_Last})
-        a->setEnabled(!m_modified && any);
+        a->setEnabled(!modified && any);
 }
 
 bool TFrmUserRight::save()
 {
-    const QString code = currentCode();
-    if (!m_modified || code.isEmpty())
-        return true;
-    try {
-        m_store.saveRights(code, m_ticks[0].rights(), m_ticks[1].rights(), m_ticks[2].rights());
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
-        return false;
-    }
-    setModified(false);
-    return true;
+    return !isModified() || m_controller.save(this);
 }
 
 void TFrmUserRight::undo()
 {
-    if (!m_modified)
-        return;
-    if (!m_services.prompter().confirm(this, QStringLiteral("您确定要取消变更吗？"), kCaption))
-        return;
-    loadUser(GridUser->currentRow());
-}
-
-void TFrmUserRight::moveUser(int row)
-{
-    if (m_modified || m_users.isEmpty())
-        return;
-    GridUser->setCurrentCell(std::clamp(row, 0, int(m_users.size()) - 1), 0);
+    if (m_controller.cancel(this)) {
+        for (int s = 0; s < 3; ++s)
+            showTicks(s);
+    }
 }
 
 void TFrmUserRight::closeEvent(QCloseEvent* event)
 {
-    if (m_modified) {
-        const Prompter::Answer answer = m_services.prompter().ask(
-            this, {QStringLiteral("是否保存当前修改？"), kCaption, Prompter::Icon::Question,
-                   Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes});
-        if (answer == Prompter::Answer::Cancel || (answer == Prompter::Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        m_modified = false;
-    }
-    try {
-        m_services.writeLog(QStringLiteral("退出"), kCommandCaption);
-    } catch (const DbError& e) {
-        m_services.prompter().error(this, e.message());
+    if (!CloseRecordWindow(this, m_controller)) {
+        event->ignore();
+        return;
     }
     event->accept();
 }
 
 bool TFrmUserRight::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_modified && event->type() == QEvent::MouseButtonPress) {
+    if (isModified() && event->type() == QEvent::MouseButtonPress) {
         if (watched == GridUser->viewport()) {
             m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), kCaption);
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "security/RightsTree.h"
-#include "security/UserStore.h"
+#include "security/UserRightsController.h"
 
 #include <QWidget>
 #include <array>
@@ -41,9 +41,9 @@ public:
     bool locateUser(const QString& code);
 
     QString currentCode() const;
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_controller.isEditing(); }
     // The ticks shown for one module.
-    const RightsTicks& ticks(RightsModule module) const { return m_ticks.at(slot(module)); }
+    const RightsTicks& ticks(RightsModule module) const { return m_controller.ticks(slot(module)); }
     QTreeWidget* tree(RightsModule module) const { return m_trees.at(slot(module)); }
 
 protected:
@@ -59,7 +59,7 @@ private:
     void loadUser(int row);
     void showTicks(int slot);
     void tickChanged(QTreeWidgetItem* item);
-    void setModified(bool modified);
+    void modeChanged();
     void updateActions();
     RightsModule currentModule() const;
 
@@ -67,14 +67,10 @@ private:
     void clearAll();
     bool save();
     void undo();
-    void moveUser(int row);
 
     Services& m_services;
-    UserStore m_store;
-    QList<UserRow> m_users;
-    std::array<RightsTicks, 3> m_ticks;
+    UserRightsController m_controller;
     std::array<QTreeWidget*, 3> m_trees{};
-    bool m_modified = false;
     bool m_showing = false; // trees are being filled: no rules, no change
 
     QToolBar* ToolBar1;
