@@ -9,6 +9,7 @@
 #include "app/GroupBar.h"
 #include "security/LoginService.h"
 #include "security/MenuRights.h"
+#include "security/ui/RecordWindowUi.h"
 #include "security/ui/TFrmSysLock.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
@@ -629,7 +630,7 @@ void TFMain::closeEvent(QCloseEvent* event)
         return;
     }
     // A log line that cannot be written does not keep the operator in the program.
-    SafetyNet::run(prompter, this, [this] { m_services.writeLog(QStringLiteral("退出"), Services::appTitle()); });
+    WriteExitLine(m_services, this, Services::appTitle());
     event->accept();
 }
 

@@ -5,6 +5,7 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "core/Prompter.h"
+#include "security/ui/RecordWindowUi.h"
 #include "widgets/SafetyNet.h"
 
 #include <QButtonGroup>
@@ -505,9 +506,7 @@ void TFrmGoodsOrderInfo::focusControl(int id)
 
 void TFrmGoodsOrderInfo::done(int result)
 {
-    SafetyNet::run(m_services.prompter(), this, [&] {
-        m_services.writeLog(QStringLiteral("退出"), windowTitle());
-    });
+    WriteExitLine(m_services, this, windowTitle());
     QDialog::done(result);
 }
 

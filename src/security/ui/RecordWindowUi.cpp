@@ -1,5 +1,6 @@
 #include "security/ui/RecordWindowUi.h"
 
+#include "security/Services.h"
 #include "widgets/SafetyNet.h"
 
 #include <QAction>
@@ -33,6 +34,11 @@ bool CloseRecordWindow(QWidget* window, RecordWindowController& controller)
         return false;
     SafetyNet::run(controller.prompter(), window, [&] { controller.writeExitLog(); });
     return true;
+}
+
+void WriteExitLine(Services& services, QWidget* window, const QString& caption)
+{
+    SafetyNet::run(services.prompter(), window, [&] { services.writeLog(QStringLiteral("退出"), caption); });
 }
 
 } // namespace qm

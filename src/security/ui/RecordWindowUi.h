@@ -30,4 +30,8 @@ QList<QAction*> AddNavigationActions(QWidget* window, RecordWindowController& co
 // shown and does not keep the window open.
 bool CloseRecordWindow(QWidget* window, RecordWindowController& controller);
 
+// The "退出" line of a window without a controller; a line that cannot be
+// written is shown and does not keep the window open.
+void WriteExitLine(Services& services, QWidget* window, const QString& caption);
+
 } // namespace qm

@@ -10,6 +10,7 @@
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "core/Prompter.h"
+#include "security/ui/RecordWindowUi.h"
 #include "widgets/SafetyNet.h"
 
 #include <QActionGroup>
@@ -245,9 +246,7 @@ void TFrmSysEvent::keyPressEvent(QKeyEvent* event)
 void TFrmSysEvent::closeEvent(QCloseEvent* event)
 {
     m_layouts->SaveGridLayout(*m_grid, kSection);
-    SafetyNet::run(m_services.prompter(), this, [&] {
-        m_services.writeLog(QStringLiteral("退出"), QStringLiteral("系统日志查询"));
-    });
+    WriteExitLine(m_services, this, QStringLiteral("系统日志查询"));
     event->accept();
 }
 
