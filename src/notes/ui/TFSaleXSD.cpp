@@ -18,6 +18,7 @@
 #include "notes/NoteSaver.h"
 #include "notes/ui/TFrmOldPriceSelect.h"
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DbError.h"
@@ -55,11 +56,6 @@
 namespace qm {
 
 namespace {
-
-constexpr int kRightNew = 4;
-constexpr int kRightEdit = 5;
-constexpr int kRightDelete = 6;
-constexpr int kRightPrint = 7;
 
 const QString kProductHint = QStringLiteral("在此选择或双击选择");
 
@@ -300,7 +296,7 @@ void TFSaleXSD::buildActions()
     // The list's export comes with the spreadsheet export; until then the command ends after its check.
     make("Act_Export", QStringLiteral("导出(F9)"), Qt::Key_F9, [this] { emptyList(); });
     const auto print = [this](NotePrintCommands::Command command) {
-        if (!m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this))
+        if (!RequireRight(m_services, Rights::NotePrint, this))
             return;
         if (command == NotePrintCommands::Command::Print && emptyList())
             return;
@@ -314,7 +310,7 @@ void TFSaleXSD::buildActions()
     make("Act_xzyl", QStringLiteral("选择格式预览"), QKeySequence(Qt::CTRL | Qt::Key_F2),
          [print] { print(PrintCommand::ChoosePreview); });
     const auto rightOnly = [this] {
-        m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this);
+        RequireRight(m_services, Rights::NotePrint, this);
     };
     make("Act_BatchPrint", QStringLiteral("批量打印"), QKeySequence(Qt::CTRL | Qt::Key_P), rightOnly);
     make("Act_BlankPrint", QStringLiteral("打印空白单据"), QKeySequence(Qt::CTRL | Qt::Key_D), rightOnly);
@@ -981,7 +977,7 @@ bool TFSaleXSD::newNote()
 {
     if (m_editing || !action(QStringLiteral("Act_New"))->isEnabled())
         return false;
-    if (!m_services.HasRight(kRightNew, m_services.operatorSession().rightsSales, true, this))
+    if (!RequireRight(m_services, Rights::NoteNew, this))
         return false;
     m_list->clearSelection();
     m_input->forgetNote();
@@ -1017,7 +1013,7 @@ bool TFSaleXSD::editNote()
         return false;
     if (!ownNoteCheck(QStringLiteral("该单是由其他用户开的，你无权限修改！")))
         return false;
-    if (!m_services.HasRight(kRightEdit, m_services.operatorSession().rightsSales, true, this))
+    if (!RequireRight(m_services, Rights::NoteEdit, this))
         return false;
     if (emptyList())
         return false;
@@ -1040,7 +1036,7 @@ bool TFSaleXSD::deleteNote()
         return false;
     if (!ownNoteCheck(QStringLiteral("该单是由其他用户开的，你无权限删除！")))
         return false;
-    if (!m_services.HasRight(kRightDelete, m_services.operatorSession().rightsSales, true, this))
+    if (!RequireRight(m_services, Rights::NoteDelete, this))
         return false;
     if (emptyList())
         return false;

@@ -1,6 +1,7 @@
 #include "security/ui/TFrmUser.h"
 
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -30,12 +31,6 @@
 namespace qm {
 
 namespace {
-
-// Positions in the system-maintenance rights string.
-constexpr int kRightAdd = 20;
-constexpr int kRightEdit = 21;
-constexpr int kRightDelete = 22;
-constexpr int kRightAssign = 24;
 
 const QString kCaption = QStringLiteral("系统信息");
 // The caption of the command that opens this window: the log's detail.
@@ -380,7 +375,7 @@ void TFrmUser::move(int to)
 
 void TFrmUser::add()
 {
-    if (isEditing() || !m_services.HasRight(kRightAdd, m_services.operatorSession().rightsSystem, true, this))
+    if (isEditing() || !RequireRight(m_services, Rights::UserAdd, this))
         return;
     m_returnId = currentUser() ? currentUser()->id : 0;
     m_edited = UserRow{};
@@ -393,7 +388,7 @@ void TFrmUser::add()
 void TFrmUser::edit()
 {
     const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightEdit, m_services.operatorSession().rightsSystem, true, this))
+    if (isEditing() || !user || !RequireRight(m_services, Rights::UserEdit, this))
         return;
     m_edited = *user;
     m_returnId = user->id;
@@ -522,7 +517,7 @@ void TFrmUser::discard()
 void TFrmUser::remove()
 {
     const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightDelete, m_services.operatorSession().rightsSystem, true, this))
+    if (isEditing() || !user || !RequireRight(m_services, Rights::UserDelete, this))
         return;
     if (user->builtIn) {
         m_services.prompter().inform(this, QStringLiteral("系统管理员用户，不允许删除！"), kCaption);
@@ -565,7 +560,7 @@ void TFrmUser::remove()
 void TFrmUser::assignRights()
 {
     const std::optional<UserRow> user = currentUser();
-    if (isEditing() || !user || !m_services.HasRight(kRightAssign, m_services.operatorSession().rightsSystem, true, this))
+    if (isEditing() || !user || !RequireRight(m_services, Rights::UserRights, this))
         return;
     const QString refused = UserStore::rightsRefusal(*user);
     if (!refused.isEmpty()) {
