@@ -2,6 +2,7 @@
 
 #include "notes/NoteSettings.h"
 #include "security/FieldWords.h"
+#include "store/NoteRemarks.h"
 #include "store/SessionSettings.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
@@ -412,11 +413,7 @@ QList<QPair<QString, QString>> NoteParameters::save(Settings& settings, SessionS
         if (values.contains(id))
             session.refresh(id, values.value(id));
     }
-    return {
-        {QStringLiteral("送货备注"), values.value(1024)},
-        {QStringLiteral("联色说明"), values.value(1025)},
-        {QStringLiteral("对账备注"), values.value(1180)},
-    };
+    return NoteRemarks::fromRows(values).variables();
 }
 
 QList<QPair<QString, QString>> NoteParameters::renamedWords(const FieldWords& words)

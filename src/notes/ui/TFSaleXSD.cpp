@@ -198,7 +198,7 @@ public:
     }
 
 private:
-    // Settings 1151–1155, 1186 and 1188, as the window read them when shown.
+    // The look-up and completion switches, as the window read them when shown.
     void applyLookup(LookupCombo* combo, const QString& column) const
     {
         const NoteEditorSettings::Lookup lookup = m_settings.lookupFor(column);
@@ -676,7 +676,7 @@ void TFSaleXSD::showEvent(QShowEvent* event)
 void TFSaleXSD::applyEditorSettings()
 {
     Settings settings(m_services.db());
-    m_editor = NoteEditorSettings::load(settings, m_services.settings());
+    m_editor = NoteEditorSettings::load(settings);
     m_fill = NoteFillSettings::load(settings, m_services.settings());
     m_input->setSettings(m_fill);
     m_draft.setSettings(NoteSettings::load(settings, m_services.settings()));
