@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace qm;
 
@@ -67,9 +68,44 @@ TEST_P(NoteParametersTest, EveryControlHasItsShippedRowAndIsWrittenOnce)
     const QList<int>& order = NoteParameters::writeOrder();
     EXPECT_EQ(QSet<int>(order.begin(), order.end()), ids);
     EXPECT_EQ(order.size(), ids.size());
-    for (int id : NoteParameters::sessionIds())
-        EXPECT_TRUE(SessionSettings::holds(id)) << id;
+    // The snapshot takes every option it holds at once, but the start-up window.
+    const QList<int> session = {1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077,
+                                1078, 1079, 1080, 1082, 1083, 1084, 1085, 1158, 1159, 1189};
+    QList<int> derived = NoteParameters::sessionIds();
+    std::sort(derived.begin(), derived.end());
+    EXPECT_EQ(derived, session);
     EXPECT_EQ(NoteParameters::objectName(1046), QStringLiteral("cb1046"));
+}
+
+// Each control offers what its setting may hold, so the window cannot store
+// a value the settings refuse, nor refuse one they take.
+TEST(NoteParameterDefinitions, ControlsAgreeWithTheirSettings)
+{
+    using DForm = SettingDefinition::Form;
+    for (const NoteParameter& p : NoteParameters::all()) {
+        SCOPED_TRACE(p.id);
+        const SettingDefinition* d = SettingDefinitions::find(p.id);
+        ASSERT_NE(d, nullptr);
+        switch (p.form) {
+        case Form::Check: EXPECT_EQ(d->form, DForm::Switch); break;
+        case Form::List:
+        case Form::Options:
+            EXPECT_EQ(d->form, DForm::Number);
+            EXPECT_EQ(d->min, 0);
+            EXPECT_EQ(d->max, p.items.size() - 1);
+            break;
+        case Form::Number:
+            EXPECT_EQ(d->form, DForm::Number);
+            EXPECT_EQ(p.min, d->min);
+            EXPECT_EQ(p.max, d->max);
+            EXPECT_LT(p.min, p.max);
+            break;
+        case Form::Printer: EXPECT_EQ(d->form, DForm::Number); break;
+        case Form::Text: EXPECT_TRUE(d->form == DForm::Text || d->form == DForm::Digits); break;
+        case Form::Memo:
+        case Form::EditableList: EXPECT_EQ(d->form, DForm::Text); break;
+        }
+    }
 }
 
 TEST_P(NoteParametersTest, RoundTripOfEveryControlInItsStoredForm)
