@@ -79,7 +79,7 @@ void RegisterAppWindows(TFMain& main)
     main.setWindowFactory(QStringLiteral("Act_Sales"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFSaleXSD(s, parent);
         window->setPrintCommands(&printingOf(main, s));
-        // Opened at start with a new note (setting 1071 = "1").
+        // Opened at start with a new note, as the start-up option asks.
         if (parent && parent->property(kNewNoteAtStart).toBool()) {
             parent->setProperty(kNewNoteAtStart, false);
             QTimer::singleShot(0, window, [window] { window->newNote(); });

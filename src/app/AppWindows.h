@@ -12,7 +12,7 @@ void RegisterAppWindows(TFMain& main);
 // (the session, settings snapshot, words and rights are then in place).
 bool RunLogin(TFMain& main, Services& services);
 
-// Setting 1071: the note window right after login, with a new note when asked.
+// The note window right after login (AfterLoginSettings), with a new note when asked.
 void OpenNoteWindowAtStart(TFMain& main, bool newNote);
 
 } // namespace qm

@@ -9,8 +9,8 @@
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
-#include "store/SettingValue.h"
 #include "store/Settings.h"
+#include "store/StartSettings.h"
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
@@ -59,20 +59,15 @@ std::unique_ptr<DataStore> OpenOrOfferToCreate(const DataFolder& folder, Prompte
 
 bool Startup::checkForUpdate(DataStore& store, TFrmAbout& splash)
 {
-    QMap<int, QString> values;
-    {
-        Settings settings(store.main());
-        for (int id : {1128, 1146, 1147, 1200, 1201, 1202})
-            values.insert(id, settings.text(id));
-    }
-    if (!SettingValue::isOn(values.value(1128)))
+    const UpdateCheckSettings update = UpdateCheckSettings::load(Settings(store.main()));
+    if (!update.enabled)
         return false;
     splash.setStatus(QStringLiteral("正在检测版本更新，请稍后..."));
     PauseToNextHalfSecond();
-    if (!InternetReachable(values.value(1201), values.value(1202)))
+    if (!InternetReachable(update.firstReachHost, update.secondReachHost))
         return false;
     try {
-        if (IsLatestVersion(UpdateAddress(values), GetFileVersion()))
+        if (IsLatestVersion(UpdateAddress(update), GetFileVersion()))
             return false;
         const auto answer = m_prompter.ask(nullptr, {QStringLiteral("发现新版本，是否立即更新？"), QStringLiteral("提示"),
                                                      Prompter::Icon::Question, Prompter::Buttons::YesNo,
@@ -125,14 +120,17 @@ int Startup::run()
             return false;
         // Clock and template database follow the login; their failures do
         // not keep the operator out.
-        if (services.settings().isOn(1124))
-            StartClockSync(services.settings().value(1125));
+        const AfterLoginSettings after = AfterLoginSettings::fromSession(services.settings());
+        if (after.syncClock)
+            StartClockSync(after.timeServer);
         SafetyNet::run(m_prompter, &window, [&] {
             EnsureTemplateDatabase(services.store().templateDatabasePath());
         });
-        const QString open = services.settings().value(1071);
-        if (open == QLatin1String("1") || open == QLatin1String("2"))
-            QTimer::singleShot(0, &window, [&window, open] { OpenNoteWindowAtStart(window, open == QLatin1String("1")); });
+        using NoteWindow = AfterLoginSettings::NoteWindow;
+        if (after.noteWindow != NoteWindow::None) {
+            const bool newNote = after.noteWindow == NoteWindow::WithNewNote;
+            QTimer::singleShot(0, &window, [&window, newNote] { OpenNoteWindowAtStart(window, newNote); });
+        }
         return true;
     });
     splash->hide();

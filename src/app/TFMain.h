@@ -42,7 +42,7 @@ public:
 
     // After a successful login: greeting timer on, captions from the field
     // words, rights applied to menus, groups and tool bar, the five
-    // commands of settings 1138–1142, the background picture.
+    // commands the system parameters switch, the background picture.
     void applyLogin(const SessionEffects& effects);
     void applyMenuRights(const MenuRightsResult& result);
     void renameCommands(const QHash<QString, QString>& captions);

@@ -19,17 +19,17 @@ QString GetFileVersion()
     return parts.mid(0, 4).join(QLatin1Char('.'));
 }
 
-QUrl UpdateAddress(const QMap<int, QString>& settings)
+QUrl UpdateAddress(const UpdateCheckSettings& settings)
 {
-    QString server = settings.value(1146);
+    QString server = settings.server;
     if (server.trimmed().isEmpty())
-        server = settings.value(1200);
+        server = settings.defaultServer;
     server = server.trimmed();
     if (!server.contains(QLatin1String("://")))
         server.prepend(QStringLiteral("http://"));
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);
-    const QString port = settings.value(1147).trimmed();
+    const QString port = settings.port.trimmed();
     server += QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("280") : port) + QLatin1Char('/');
     return QUrl(server + QStringLiteral("Version.ini"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMap>
+#include "store/StartSettings.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -9,10 +10,10 @@ namespace qm {
 // The program's version as four dotted numbers ("0.1.0.0").
 QString GetFileVersion();
 
-// The address of "Version.ini" on the update server: setting 1146 (or, when
-// blank, the default server of setting 1200) + ":" + port 1147 (280 when
-// blank) + "/Version.ini". `settings` maps IDs to their stored texts.
-QUrl UpdateAddress(const QMap<int, QString>& settings);
+// The address of "Version.ini" on the update server: the update address (or,
+// when blank, the default server) + ":" + the port (280 when blank) +
+// "/Version.ini".
+QUrl UpdateAddress(const UpdateCheckSettings& settings);
 
 // True when the text the server returns equals `localVersion` exactly.
 // Throws std::runtime_error on network errors and after the time-outs.

@@ -143,7 +143,7 @@ int cmdNextCode(const Context& c)
     if (table.isEmpty())
         throw CliError{QStringLiteral("单据类别应为 A（送货单）、B（产品）或 C（客户）")};
     auto store = c.openStore();
-    c.out << NextBillCode(store->main(), QStringLiteral("1012"), cls, table) << Qt::endl;
+    c.out << NextBillCode(store->main(), NumberingRestartSetting(), cls, table) << Qt::endl;
     return 0;
 }
 

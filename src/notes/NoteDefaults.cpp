@@ -2,23 +2,34 @@
 
 #include "notes/NoteDraft.h"
 #include "store/SessionSettings.h"
-#include "store/SettingValue.h"
 
 #include <QDate>
 #include <QDateTime>
 
 namespace qm {
 
+NewNoteDefaults NewNoteDefaults::fromSession(const SessionSettings& session)
+{
+    NewNoteDefaults d;
+    d.deliveryDays = session.integer(1073, 0);
+    d.contractNo = session.value(1075);
+    d.carNumber = session.value(1076);
+    d.handMan = session.value(1077);
+    d.payment = session.value(1078);
+    d.postName = session.value(1079);
+    return d;
+}
+
 void StartNewNote(NoteDraft& draft, const SessionSettings& settings, const QString& operatorName,
                   const std::function<void(const QString& column, const QString& value)>& pickValue)
 {
+    const NewNoteDefaults defaults = NewNoteDefaults::fromSession(settings);
     draft.header() = NoteHeader();
     draft.loadLines({});
     draft.setEditing(true);
     NoteHeader& h = draft.header();
     h.setRaw(QStringLiteral("makedate"), QDateTime::currentDateTime());
-    h.setRaw(QStringLiteral("orderdate"),
-             QDate::currentDate().addDays(SettingValue::toInt(settings.value(1073), 0)).startOfDay());
+    h.setRaw(QStringLiteral("orderdate"), QDate::currentDate().addDays(defaults.deliveryDays).startOfDay());
     h.setRaw(QStringLiteral("username"), operatorName);
     for (const char* c : {"fYFMoney", "fYHMoney", "fYSMoney", "fWSMoney", "cbtotal", "Total", "lrtotal"})
         h.setRaw(QLatin1String(c), 0.0);
@@ -26,20 +37,19 @@ void StartNewNote(NoteDraft& draft, const SessionSettings& settings, const QStri
         h.setRaw(QLatin1String(c), 0);
     const struct {
         const char* column;
-        int setting;
+        const QString& value;
         bool pickList;
-    } defaults[] = {{"ContractNo", 1075, false},
-                    {"CarNumber", 1076, true},
-                    {"handman", 1077, true},
-                    {"payment", 1078, true},
-                    {"postname", 1079, true}};
-    for (const auto& d : defaults) {
-        const QString value = settings.value(d.setting);
-        if (value.isEmpty())
+    } fields[] = {{"ContractNo", defaults.contractNo, false},
+                  {"CarNumber", defaults.carNumber, true},
+                  {"handman", defaults.handMan, true},
+                  {"payment", defaults.payment, true},
+                  {"postname", defaults.postName, true}};
+    for (const auto& f : fields) {
+        if (f.value.isEmpty())
             continue;
-        draft.storeHeaderField(QLatin1String(d.column), value);
-        if (d.pickList && pickValue)
-            pickValue(QLatin1String(d.column), value);
+        draft.storeHeaderField(QLatin1String(f.column), f.value);
+        if (f.pickList && pickValue)
+            pickValue(QLatin1String(f.column), f.value);
     }
 }
 

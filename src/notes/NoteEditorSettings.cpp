@@ -1,6 +1,5 @@
 #include "notes/NoteEditorSettings.h"
 
-#include "store/SessionSettings.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 
@@ -76,7 +75,7 @@ bool NoteEditorSettings::columnReadOnly(const QString& column) const
     return containsNoCase(readOnlyColumns, column);
 }
 
-NoteEditorSettings NoteEditorSettings::load(const Settings& settings, const SessionSettings& session)
+NoteEditorSettings NoteEditorSettings::load(const Settings& settings)
 {
     const QMap<int, QString> rows = settings.all();
     const auto on = [&](int id) { return SettingValue::isOn(rows.value(id)); };
@@ -106,28 +105,22 @@ NoteEditorSettings NoteEditorSettings::load(const Settings& settings, const Sess
     const int afterSave = SettingValue::toInt(rows.value(1067), 0);
     s.afterSave = afterSave >= 1 && afterSave <= 3 ? AfterSave(afterSave) : AfterSave::Nothing;
 
-    s.creditWarning = on(1046);
     s.allowBatchDelete = !no(1047);
-    s.askSigner = on(1066);
     s.editOnlyUnsigned = on(1190);
     s.singleNoteTemplate = !no(1081);
-    s.hidePricesWhenPrinting = session.isOn(1080);
 
     s.blankLines = SettingValue::toInt(rows.value(1191), 1);
-    s.deliveryDays = session.integer(1073, 0);
-    s.contractNo = session.value(1075);
-    s.carNumber = session.value(1076);
-    s.handMan = session.value(1077);
-    s.payment = session.value(1078);
-    s.postName = session.value(1079);
-
-    s.listPeriod = session.integer(1159, 3);
-    if (s.listPeriod < 0 || s.listPeriod > 4)
-        s.listPeriod = 3;
-    s.listHidesPaid = session.isOn(1083);
-    s.listHidesSigned = session.isOn(1084);
-    s.listHidesPrinted = session.isOn(1085);
     return s;
+}
+
+bool NoteEditorSettings::warnsOverCreditLimit(const Settings& settings)
+{
+    return SettingValue::isOn(settings.text(1046));
+}
+
+bool NoteEditorSettings::asksSignerName(const Settings& settings)
+{
+    return SettingValue::isOn(settings.text(1066));
 }
 
 } // namespace qm

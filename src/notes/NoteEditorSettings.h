@@ -8,12 +8,12 @@
 namespace qm {
 
 class Settings;
-class SessionSettings;
 
-// What the note window follows from the delivery-note parameters, read each
-// time it is shown. The arithmetic, line checks and footers are in
-// NoteSettings; price source, default quantity and remembering in
-// NoteFillSettings.
+// What the note window follows from the delivery-note parameters, read from
+// the settings table each time it is shown. The arithmetic, line checks and
+// footers are in NoteSettings; price source, default quantity and
+// remembering in NoteFillSettings; a new note's defaults in NewNoteDefaults;
+// the first list in NoteListSettings.
 struct NoteEditorSettings {
     // Line-grid columns, spelled as the line table spells them; the
     // accessors compare without case, as the database does.
@@ -36,27 +36,12 @@ struct NoteEditorSettings {
     enum class AfterSave { Nothing = 0, Preview = 1, Print = 2, NewNote = 3 };
     AfterSave afterSave = AfterSave::Nothing; // 1067
 
-    bool creditWarning = false;       // 1046: warn on save when the credit limit is exceeded
     bool allowBatchDelete = true;     // 1047: not "N"; the batch window offers "批删除"
-    bool askSigner = false;           // 1066: sign-back asks for the signer's name
     bool editOnlyUnsigned = false;    // 1190: signed or void notes may not be edited or deleted
     bool singleNoteTemplate = false;  // 1081: not "N"; the chosen-template commands are hidden
-    bool hidePricesWhenPrinting = false; // 1080: initial state of the printing option
 
     // A new note.
     int blankLines = 1;        // 1191: more than 1 starts the note with that many empty lines
-    int deliveryDays = 0;      // 1073: days added to today for the delivery date
-    QString contractNo;        // 1075
-    QString carNumber;         // 1076
-    QString handMan;           // 1077
-    QString payment;           // 1078
-    QString postName;          // 1079
-
-    // The note list when the window is created.
-    int listPeriod = 3;        // 1159: 0 today … 4 all
-    bool listHidesPaid = false;    // 1083
-    bool listHidesSigned = false;  // 1084
-    bool listHidesPrinted = false; // 1085
 
     // How the drop-down of a box (clientcode, clientname) or line cell
     // (itemcode, itemname, spec, color, unit) answers typing; both off for
@@ -74,9 +59,14 @@ struct NoteEditorSettings {
     static const QList<QPair<int, QString>>& shownColumnSwitches();
     static const QList<QPair<int, QString>>& editableColumnSwitches();
 
-    // The options held by the session snapshot from there (a saved parameters
-    // window refreshes them at once), all others from the table as it is now.
-    static NoteEditorSettings load(const Settings& settings, const SessionSettings& session);
+    static NoteEditorSettings load(const Settings& settings);
+
+    // Read from the table at the moment they matter, so a change shows in a
+    // window that is already open.
+    // 1046: a save warns when the customer's credit limit is exceeded.
+    static bool warnsOverCreditLimit(const Settings& settings);
+    // 1066: signing a note back asks for the signer's name.
+    static bool asksSignerName(const Settings& settings);
 };
 
 } // namespace qm

@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 #include "store/Dialect.h"
-#include "store/SessionSettings.h"
 #include "grid/GridFilter.h"
 
 #include <QSqlQuery>
@@ -24,11 +23,11 @@ void NoteListConditions::setPeriods(NotePeriod period, const QDate& today)
     }
 }
 
-void NoteListConditions::setFirstListFilter(const SessionSettings& settings)
+void NoteListConditions::setFirstListFilter(const NoteListSettings& settings)
 {
-    hidePaid = settings.isOn(1083);
-    hideSigned = settings.isOn(1084);
-    hidePrinted = settings.isOn(1085);
+    hidePaid = settings.hidePaid;
+    hideSigned = settings.hideSigned;
+    hidePrinted = settings.hidePrinted;
 }
 
 void NoteListConditions::clearFirstListFilter()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/NoteListSettings.h"
 #include "notes/NotePeriod.h"
 
 #include <QDate>
@@ -13,7 +14,6 @@ namespace qm {
 
 class Database;
 class Dialect;
-class SessionSettings;
 
 // What the query panel of the note list asks for. Empty texts add no
 // condition; a pair whose period is "全  部" adds none on its date.
@@ -45,7 +45,7 @@ struct NoteListConditions {
     // The operator's name when they may see only their own notes; empty: everybody's.
     QString ownerName;
 
-    // The first list of the window leaves out what settings 1083 to 1085 ask.
+    // The first list of the window leaves out what NoteListSettings asks.
     bool hidePaid = false;
     bool hideSigned = false;
     bool hidePrinted = false;
@@ -53,8 +53,8 @@ struct NoteListConditions {
     bool hasLineConditions() const;
     // Both pairs set to `period` as of `today`.
     void setPeriods(NotePeriod period, const QDate& today = QDate::currentDate());
-    // The first-list filter from settings 1083, 1084, 1085 ("Y" hides).
-    void setFirstListFilter(const SessionSettings& settings);
+    // The first-list filter.
+    void setFirstListFilter(const NoteListSettings& settings);
     void clearFirstListFilter();
 };
 

@@ -1,8 +1,8 @@
 #include "notes/NoteMarks.h"
 
+#include "notes/NoteEditorSettings.h"
 #include "security/Services.h"
 #include "store/Database.h"
-#include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "core/Prompter.h"
 
@@ -153,7 +153,7 @@ MarkResult NoteMarks::toggleSignBack(const QString& code)
         return undoSignBack(code);
 
     QString signer = QStringLiteral("");
-    if (SettingValue::isOn(Settings(m_services.db()).text(1066))) {
+    if (NoteEditorSettings::asksSignerName(Settings(m_services.db()))) {
         const std::optional<QString> answer =
             m_services.prompter().askText(m_parent, QStringLiteral("送货单签回"), QStringLiteral("客签人："));
         if (!answer || answer->trimmed().isEmpty())

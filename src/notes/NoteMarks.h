@@ -64,7 +64,7 @@ public:
     QSqlRecord note(const QString& code);
 
     // The sign-back item: signs back (asking for the customer's signer when
-    // setting 1066 is "Y") or undoes the sign-back.
+    // NoteEditorSettings::asksSignerName) or undoes the sign-back.
     MarkResult toggleSignBack(const QString& code);
     // The paid item: marks paid or undoes it.
     MarkResult togglePaid(const QString& code);

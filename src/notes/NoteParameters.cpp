@@ -2,7 +2,9 @@
 
 #include "notes/NoteSettings.h"
 #include "security/FieldWords.h"
+#include "store/NoteRemarks.h"
 #include "store/SessionSettings.h"
+#include "store/SettingDefinitions.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 
@@ -21,9 +23,6 @@ const QString kTab4 = QStringLiteral("记忆与合计");
 const QString kTab5 = QStringLiteral("单据格式及打印");
 const QString kTab6 = QStringLiteral("送货单备注及颜色标识");
 
-constexpr int kNumberMin = 0;
-constexpr int kNumberMax = 999;
-
 NoteParameter check(int id, const char16_t* caption, bool checked, const QString& tab, const QString& group)
 {
     NoteParameter p;
@@ -36,8 +35,8 @@ NoteParameter check(int id, const char16_t* caption, bool checked, const QString
     return p;
 }
 
-NoteParameter list(int id, const char16_t* caption, const QStringList& items, int initial, int fallback,
-                   const QString& tab, const QString& group, const char16_t* suffix = u"")
+NoteParameter list(int id, const char16_t* caption, const QStringList& items, int initial, const QString& tab,
+                   const QString& group, const char16_t* suffix = u"")
 {
     NoteParameter p;
     p.id = id;
@@ -46,7 +45,6 @@ NoteParameter list(int id, const char16_t* caption, const QStringList& items, in
     p.suffix = QString::fromUtf16(suffix);
     p.items = items;
     p.initial = QString::number(initial);
-    p.fallback = fallback;
     p.tab = tab;
     p.group = group;
     return p;
@@ -61,6 +59,11 @@ NoteParameter number(int id, const char16_t* caption, const char16_t* suffix, in
     p.caption = QString::fromUtf16(caption);
     p.suffix = QString::fromUtf16(suffix);
     p.initial = QString::number(initial);
+    // The box offers what the setting may hold.
+    if (const SettingDefinition* d = SettingDefinitions::find(id)) {
+        p.min = d->min;
+        p.max = d->max;
+    }
     p.tab = tab;
     p.group = group;
     return p;
@@ -109,26 +112,26 @@ QList<NoteParameter> buildTable()
     t << list(1011, u"产品单价来源：",
               items({u"0.标准价格法(预设售价)", u"1.最近价格法(当前客户最近售价)", u"2.最近价格法(产品最近售价)",
                      u"3.客户报价法(取客户最近报价)"}),
-              1, 1, kTab1, g12)
+              1, kTab1, g12)
       << list(1091, u"  业务员来源：",
-              items({u"0.不跳出业务员", u"1.自动跳出客户上次业务员", u"2.自动跳出上次业务员(不分客户)"}), 0, 0,
+              items({u"0.不跳出业务员", u"1.自动跳出客户上次业务员", u"2.自动跳出上次业务员(不分客户)"}), 0,
               kTab1, g12)
       << list(1092, u"送货单总备注：",
               items({u"0.不跳出备注", u"1.自动跳出客户上次备注", u"2.自动跳出上次备注(不分客户)",
                      u"3.自动提取客户资料中的备注"}),
-              0, 0, kTab1, g12)
+              0, kTab1, g12)
       << list(1067, u"送货单保存后：", items({u"0.无操作", u"1.直接预览单据", u"2.直接打印单据", u"3.继续新增单据"}),
-              0, 0, kTab1, g12)
-      << list(1071, u"打开软件之后：", items({u"0.无操作", u"1.自动新增送货单", u"2.自动打开送货单界面"}), 0, 0,
+              0, kTab1, g12)
+      << list(1071, u"打开软件之后：", items({u"0.无操作", u"1.自动新增送货单", u"2.自动打开送货单界面"}), 0,
               kTab1, g12)
-      << list(1160, u"产品显示范围：", items({u"0.单一客户产品", u"1.全部客户产品", u"2.客户最近的产品"}), 1, 1,
+      << list(1160, u"产品显示范围：", items({u"0.单一客户产品", u"1.全部客户产品", u"2.客户最近的产品"}), 1,
               kTab1, g12)
-      << list(1177, u"数量计算方式：", items({u"0.不进行自动计算", u"1.重量÷单重", u"2.重量×单重＋数量二"}), 0, 0,
+      << list(1177, u"数量计算方式：", items({u"0.不进行自动计算", u"1.重量÷单重", u"2.重量×单重＋数量二"}), 0,
               kTab1, g12)
       << list(1178, u"重量计算方式：",
               items({u"0.不进行自动计算", u"1.根据规格计算", u"2.单重×数量", u"3.规格×数量", u"4.规格×数量×单重"}),
-              0, 0, kTab1, g12)
-      << list(1179, u"总价计算方式：", TotalModeCaptions(), 0, 0, kTab1, g12);
+              0, kTab1, g12)
+      << list(1179, u"总价计算方式：", TotalModeCaptions(), 0, kTab1, g12);
 
     // 参数设置二
     const QString g21 = QStringLiteral("参数设置二");
@@ -142,7 +145,7 @@ QList<NoteParameter> buildTable()
       << check(1083, u"默认列表中不显示已收款单据", false, kTab2, g21)
       << check(1084, u"默认列表中不显示已签回单据", false, kTab2, g21)
       << check(1085, u"默认列表中不显示已打印单据", false, kTab2, g21)
-      << list(1159, u"送货单列表默认显示：", items({u"0.今天", u"1.本周", u"2.本月", u"3.本年", u"4.全部"}), 3, 3,
+      << list(1159, u"送货单列表默认显示：", items({u"0.今天", u"1.本周", u"2.本月", u"3.本年", u"4.全部"}), 3,
               kTab2, g21, u"单据");
 
     const QString g22 = QStringLiteral("检索功能（如：开单时在输入客户编号时，自动下拉所有的客户）");
@@ -238,7 +241,6 @@ QList<NoteParameter> buildTable()
         p.caption = QStringLiteral("字体对齐方式");
         p.items = items({u"中间对齐", u"两端对齐", u"默认分配"});
         p.initial = QStringLiteral("2");
-        p.fallback = 2;
         p.tab = kTab6;
         p.group = QStringLiteral("送货单颜色联标识(仅适用于部分带颜色联标识的送货单格式)");
         t << p;
@@ -268,6 +270,12 @@ int usableIndex(const QString& text, int count, int fallback)
 {
     const int index = SettingValue::toInt(text, fallback);
     return index >= 0 && index < count ? index : fallback;
+}
+
+// A list's index for a stored text it cannot show: the setting's default.
+int defaultIndex(int id)
+{
+    return SettingValue::toInt(SettingDefinitions::defaultValue(id), 0);
 }
 
 QString withoutBlanks(QString text)
@@ -305,9 +313,15 @@ const QList<int>& NoteParameters::writeOrder()
 
 const QList<int>& NoteParameters::sessionIds()
 {
-    // 1071 is held by the snapshot too, but it matters only at the next start.
-    static const QList<int> ids = {1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1078,
-                                   1079, 1080, 1082, 1083, 1084, 1085, 1158, 1159, 1189};
+    // Every written option the snapshot holds, except the start-up window:
+    // it matters only at the next start.
+    static const QList<int> ids = [] {
+        QList<int> result;
+        for (int id : writeOrder())
+            if (SessionSettings::holds(id) && id != NoteParameters::StartWindow)
+                result << id;
+        return result;
+    }();
     return ids;
 }
 
@@ -359,10 +373,10 @@ NoteParameters::Values NoteParameters::fromStored(const QMap<int, QString>& rows
             break;
         case Form::List:
         case Form::Options:
-            value = QString::number(usableIndex(stored, int(p.items.size()), p.fallback));
+            value = QString::number(usableIndex(stored, int(p.items.size()), defaultIndex(p.id)));
             break;
         case Form::Number:
-            value = QString::number(std::clamp(SettingValue::toInt(stored), kNumberMin, kNumberMax));
+            value = QString::number(std::clamp(SettingValue::toInt(stored), p.min, p.max));
             break;
         case Form::Printer:
             // Without a printer to choose there is nothing to change: the
@@ -383,17 +397,17 @@ NoteParameters::Values NoteParameters::fromStored(const QMap<int, QString>& rows
 
 std::optional<NoteParameters::Refusal> NoteParameters::check(const Values& values)
 {
-    const int quantityMode = SettingValue::toInt(values.value(1177), 0);
-    const int weightMode = SettingValue::toInt(values.value(1178), 0);
+    const int quantityMode = SettingValue::toInt(values.value(QuantityMode), 0);
+    const int weightMode = SettingValue::toInt(values.value(WeightMode), 0);
     // Both modes derive the quantity and the weight from each other: the
     // line would be computed in a circle.
     if ((quantityMode == 1 || quantityMode == 2) && weightMode >= 2 && weightMode <= 4)
-        return Refusal{QStringLiteral("重复的计算公式！"), 1178};
+        return Refusal{QStringLiteral("重复的计算公式！"), WeightMode};
 
-    const int maxLines = SettingValue::toInt(values.value(1074), 0);
-    const int defaultLines = SettingValue::toInt(values.value(1191), 0);
+    const int maxLines = SettingValue::toInt(values.value(MaxLines), 0);
+    const int defaultLines = SettingValue::toInt(values.value(DefaultLines), 0);
     if (maxLines > 0 && maxLines < defaultLines)
-        return Refusal{QStringLiteral("默认行数不能大于只可输入行数"), 1191};
+        return Refusal{QStringLiteral("默认行数不能大于只可输入行数"), DefaultLines};
     return std::nullopt;
 }
 
@@ -412,11 +426,7 @@ QList<QPair<QString, QString>> NoteParameters::save(Settings& settings, SessionS
         if (values.contains(id))
             session.refresh(id, values.value(id));
     }
-    return {
-        {QStringLiteral("送货备注"), values.value(1024)},
-        {QStringLiteral("联色说明"), values.value(1025)},
-        {QStringLiteral("对账备注"), values.value(1180)},
-    };
+    return NoteRemarks::fromRows(values).variables();
 }
 
 QList<QPair<QString, QString>> NoteParameters::renamedWords(const FieldWords& words)

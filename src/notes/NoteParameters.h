@@ -16,7 +16,8 @@ class Settings;
 class SessionSettings;
 
 // One control of the delivery-note parameters window and the DataBaseInfo
-// row it edits.
+// row it edits. What the row may hold, and its default, are the setting's
+// definition (SettingDefinitions); the control adds how the window shows it.
 struct NoteParameter {
     enum class Form {
         Check,        // "Y" / "N"
@@ -35,7 +36,8 @@ struct NoteParameter {
     QString suffix;    // the label after a number box or list ("行", "天", "单据")
     QStringList items; // lists and option groups
     QString initial;   // the control's state before values are loaded, in its stored form
-    int fallback = 0;  // lists and option groups: the index taken when the stored text is no usable index
+    int min = 0;       // number boxes: the range of the setting's definition
+    int max = 0;
     QString example;   // memos and the legend box: the example shown beside them
     QString tab;
     QString group;
@@ -69,10 +71,29 @@ struct NotePrinters {
 };
 
 // The delivery-note parameters without their window: every control with its
-// ID, stored form, initial state and fallback; loading, the checks and the
-// saving of "确定(&O)"; and the renaming of captions by the field words.
+// ID, stored form and initial state; loading, the checks and the saving of
+// "确定(&O)"; and the renaming of captions by the field words.
 class NoteParameters {
 public:
+    // The controls the window places, fills or focuses by themselves, and
+    // those the checks and the snapshot name.
+    enum Id : int {
+        UpdateCustomer = 1065,       // focused when the window opens
+        QuantityMode = 1177,
+        WeightMode = 1178,
+        MaxLines = 1074,
+        DefaultLines = 1191,
+        DefaultQuantity = 1072,      // whole numbers only
+        StartWindow = 1071,          // counts from the next start
+        OneNoteTemplate = 1081,      // beside the note template box
+        OneStatementTemplate = 1082, // beside the statement template box
+        HidePrices = 1080,
+        HideMaker = 1158,
+        ChoosePrinter = 1068,
+        FixedPrinter = 1069,         // beside the printer box
+        Printer = 1070,
+    };
+
     // The values of the controls by ID, each in its stored form.
     using Values = QMap<int, QString>;
 
@@ -96,8 +117,8 @@ public:
     // The controls' states before anything is loaded.
     static Values initialValues(const Printers& printers = {});
     // The stored rows taken into the controls: a check box is checked exactly
-    // on "Y"; a list takes the index, or its fallback when the text is no index
-    // of it; a number box takes the integer (clamped to its range) and throws
+    // on "Y"; a list takes the index, or the setting's default when the text is
+    // no index of it; a number box takes the integer (clamped to its range) and throws
     // ConversionError when the text is not one; texts stay as stored. A missing
     // row leaves the control as it was. Without printers the printer row's text
     // is kept unchanged.

@@ -2,13 +2,13 @@
 
 #include "core/NumberFormat.h"
 #include "notes/NoteDraft.h"
+#include "notes/NoteEditorSettings.h"
 #include "notes/NoteLineStore.h"
 #include "security/Services.h"
 #include "store/BillNumbering.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Schema.h"
-#include "store/SettingValue.h"
 #include "store/Settings.h"
 
 #include <QStringList>
@@ -206,7 +206,7 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
 
     // The credit question is asked with no transaction open: on SQLite an open
     // write transaction would keep every other seat from saving meanwhile.
-    const bool creditCheck = SettingValue::isOn(Settings(db).text(1046));
+    const bool creditCheck = NoteEditorSettings::warnsOverCreditLimit(Settings(db));
     std::optional<double> acceptedDebt; // the accumulated debt the operator agreed to
     const auto creditRefused = [&](const DebtFigures& debt) {
         if (!debt.exceedsLimit() || (acceptedDebt && debt.accumulatedDebt <= *acceptedDebt))

@@ -1,5 +1,6 @@
 #include "notes/NoteSettings.h"
 
+#include "store/DisplaySettings.h"
 #include "store/SessionSettings.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
@@ -21,11 +22,12 @@ NoteSettings NoteSettings::load(const Settings& settings, const SessionSettings&
     s.roundMoney = on(1183);
     s.roundWeight = on(1184);
 
-    s.quantityFormat = session.value(1161);
-    s.priceFormat = session.value(1162);
-    s.moneyFormat = session.value(1163);
-    s.unitWeightFormat = session.value(1164);
-    s.weightFormat = session.value(1165);
+    const DisplayFormats formats = DisplayFormats::fromSession(session);
+    s.quantityFormat = formats.quantity;
+    s.priceFormat = formats.price;
+    s.moneyFormat = formats.money;
+    s.unitWeightFormat = formats.unitWeight;
+    s.weightFormat = formats.weight;
     s.maxLines = session.integer(1074, 0);
 
     s.allowEmptyPrice = notNo(1167);

@@ -16,11 +16,12 @@ struct NoteSettings {
     bool roundMoney = false;  // 1183
     bool roundWeight = false; // 1184
 
-    QString quantityFormat;   // 1161
-    QString priceFormat;      // 1162
-    QString moneyFormat;      // 1163
-    QString unitWeightFormat; // 1164
-    QString weightFormat;     // 1165
+    // The masks of DisplayFormats.
+    QString quantityFormat;
+    QString priceFormat;
+    QString moneyFormat;
+    QString unitWeightFormat;
+    QString weightFormat;
 
     int maxLines = 0; // 1074; 0 or less: no limit
 

@@ -11,14 +11,9 @@ NoteWindowController::NoteWindowController(Services& services, NoteDraft& draft,
       m_draft(draft),
       m_flags(ReadBillFlags(services.db(), QStringLiteral("A")))
 {
-    setRight(Command::Add, [this] { return granted(kRightNew); });
-    setRight(Command::Edit, [this] { return granted(kRightEdit); });
-    setRight(Command::Remove, [this] { return granted(kRightDelete); });
-}
-
-bool NoteWindowController::granted(int position) const
-{
-    return m_services.HasRight(position, m_services.operatorSession().rightsSales, false);
+    setRight(Command::Add, Rights::NoteNew);
+    setRight(Command::Edit, Rights::NoteEdit);
+    setRight(Command::Remove, Rights::NoteDelete);
 }
 
 bool NoteWindowController::codeEditable() const

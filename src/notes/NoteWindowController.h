@@ -17,11 +17,6 @@ class NoteDraft;
 // questions, and the numbering flags of class A. The draft follows the mode.
 class NoteWindowController : public RecordWindowController {
 public:
-    // Positions in the sales rights string.
-    static constexpr int kRightNew = 4;
-    static constexpr int kRightEdit = 5;
-    static constexpr int kRightDelete = 6;
-
     NoteWindowController(Services& services, NoteDraft& draft, const QString& logCaption);
 
     // The list's current note (its code and who wrote it); none on an empty list.
@@ -57,7 +52,6 @@ protected:
     void modeEntered(Mode mode) override;
 
 private:
-    bool granted(int position) const;
     // Refuses another operator's note when the operator may change only his own.
     bool ownNote(QWidget* window, const QString& refusal);
 

@@ -8,6 +8,7 @@
 #include "report/ReportVariables.h"
 #include "report/SqlQueryDataset.h"
 #include "store/Database.h"
+#include "store/NoteRemarks.h"
 #include "store/Settings.h"
 
 #include <QSqlQuery>
@@ -126,11 +127,9 @@ std::unique_ptr<report::MemoryDataset> NotePrintData::readDataset(const QString&
 
 void NotePrintData::setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName)
 {
-    Settings settings(db);
     variables.set(QStringLiteral("公司名称"), companyName);
-    variables.set(QStringLiteral("送货备注"), settings.text(1024));
-    variables.set(QStringLiteral("联色说明"), settings.text(1025));
-    variables.set(QStringLiteral("对账备注"), settings.text(1180));
+    for (const auto& [name, text] : NoteRemarks::load(Settings(db)).variables())
+        variables.set(name, text);
 }
 
 } // namespace qm

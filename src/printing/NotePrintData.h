@@ -52,8 +52,8 @@ public:
     report::MemoryDataset* clientInfo() const { return m_clientInfo.get(); }
     report::MemoryDataset* company() const { return m_company.get(); }
 
-    // The variables that hold for a whole session: "公司名称", "送货备注"
-    // (1024), "联色说明" (1025), "对账备注" (1180).
+    // The variables that hold for a whole session: "公司名称" and the
+    // remarks of NoteRemarks ("送货备注", "联色说明", "对账备注").
     static void setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName);
     // What the note window would hand over for a stored note (the command
     // line prints without a window); nothing when no note has that number.

@@ -1,5 +1,6 @@
 #include "printing/NotePrintedMark.h"
 
+#include "printing/NotePrintSettings.h"
 #include "store/Database.h"
 #include "store/SessionSettings.h"
 
@@ -8,7 +9,7 @@ namespace qm {
 bool MarkNotePrinted(Database& db, const SessionSettings& settings, const QString& code, const QString& operatorName,
                      const QDateTime& now)
 {
-    if (!settings.isOn(1189))
+    if (!NotePrintSettings::fromSession(settings).markPrinted)
         return false;
     if (db.scalar(QStringLiteral("SELECT zf FROM Xsfh WHERE code = ?"), {code}).toInt() != 0)
         return false;

@@ -6,8 +6,7 @@
 #include "report/ReportTemplate.h"
 #include "report/ReportUnits.h"
 #include "report/ReportVariables.h"
-#include "store/SessionSettings.h"
-#include "store/SettingValue.h"
+#include "store/DisplaySettings.h"
 
 namespace qm {
 
@@ -65,7 +64,8 @@ void ApplyCompanyTitle(ReportTemplate& report, const QString& companyName, Title
 
 ReportFormats ReportFormats::fromSettings(const SessionSettings& settings)
 {
-    return {settings.value(1161), settings.value(1162), settings.value(1163)};
+    const DisplayFormats formats = DisplayFormats::fromSession(settings);
+    return {formats.quantity, formats.price, formats.money};
 }
 
 void ApplyReportFormats(ReportTemplate& report, const ReportFormats& formats)
@@ -76,19 +76,19 @@ void ApplyReportFormats(ReportTemplate& report, const ReportFormats& formats)
     setFormat(report, "SumMoneyN", formats.money);
 }
 
-void AlignOverlay(ReportTemplate& report, const QString& setting1026)
+void AlignOverlay(ReportTemplate& report, LegendAlignment alignment)
 {
     auto* overlay = report.findObjectAs<TextObject>(QStringLiteral("Overlay"));
     if (!overlay)
         return;
-    switch (SettingValue::toInt(setting1026.trimmed(), 2)) {
-    case 0:
+    switch (alignment) {
+    case LegendAlignment::Centred:
         overlay->horizontalAlignment = report::HAlign::Center;
         break;
-    case 1:
+    case LegendAlignment::Spread:
         overlay->horizontalAlignment = report::HAlign::Spread;
         break;
-    default:
+    case LegendAlignment::AsDesigned:
         break;
     }
 }
@@ -114,9 +114,10 @@ bool LoadNoteTemplate(report::ReportEngine& engine, const NoteTemplateRow& row, 
         return false;
     report::ReportTemplate& t = *engine.reportTemplate();
     t.title = row.name;
+    const LegendAlignment legend = NotePrintSettings::fromSession(settings).legendAlignment;
     if (!how.chooser) {
         if (row.className == QLatin1String("A"))
-            AlignOverlay(t, settings.value(1026));
+            AlignOverlay(t, legend);
         ApplyCompanyTitle(t, companyName, TitleBounds::DefaultPrint);
         ApplyReportFormats(t, ReportFormats::fromSettings(settings));
         return true;
@@ -127,8 +128,7 @@ bool LoadNoteTemplate(report::ReportEngine& engine, const NoteTemplateRow& row, 
         ApplyReportFormats(t, ReportFormats::fromSettings(settings));
     if (how.hideMaker)
         HideMaker(t);
-    if (!settings.value(1026).isEmpty())
-        AlignOverlay(t, settings.value(1026));
+    AlignOverlay(t, legend);
     ApplyCompanyTitle(t, companyName, TitleBounds::Chooser);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/NotePrintSettings.h"
+
 #include <QString>
 
 namespace qm {
@@ -25,7 +27,7 @@ namespace qm {
 enum class TitleBounds { DefaultPrint, Chooser };
 void ApplyCompanyTitle(report::ReportTemplate& report, const QString& companyName, TitleBounds bounds);
 
-// Number masks of "Qty", "Price", "Money" and "SumMoneyN" (settings 1161 to 1163).
+// Number masks of "Qty", "Price", "Money" and "SumMoneyN" (of DisplayFormats).
 struct ReportFormats {
     QString quantity;
     QString price;
@@ -34,10 +36,9 @@ struct ReportFormats {
 };
 void ApplyReportFormats(report::ReportTemplate& report, const ReportFormats& formats);
 
-// Alignment of the copy-colour text "Overlay" from setting 1026: 0 centred,
-// 1 spread over the width, anything else (an empty or non-numeric setting
-// too) keeps the template's own.
-void AlignOverlay(report::ReportTemplate& report, const QString& setting1026);
+// Alignment of the copy-colour text "Overlay"; AsDesigned keeps the
+// template's own.
+void AlignOverlay(report::ReportTemplate& report, LegendAlignment alignment);
 
 // "不显示单价和金额": the amount objects print nothing and the previous debt is null.
 void HidePrices(report::ReportTemplate& report, report::ReportVariables& variables);

@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "store/SettingValue.h"
+#include "store/NoteRemarks.h"
 #include "store/Settings.h"
 
 #include <QDateTime>
@@ -207,11 +208,7 @@ SessionEffects LoginService::sessionEffects(Services& services)
     // These IDs are not in the snapshot: they matter only once, here.
     const QMap<int, QString> values = Settings(services.db()).all();
     SessionEffects e;
-    e.reportVariables = {
-        {QStringLiteral("送货备注"), values.value(1024)},
-        {QStringLiteral("联色说明"), values.value(1025)},
-        {QStringLiteral("对账备注"), values.value(1180)},
-    };
+    e.reportVariables = NoteRemarks::fromRows(values).variables();
     const QString picture = values.value(1129);
     const QString fallback = services.store().folder().file(QStringLiteral("Background.jpg"));
     if (!picture.isEmpty() && QFileInfo(picture).isFile())

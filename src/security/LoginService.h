@@ -43,7 +43,7 @@ CommandCaptions RebuildSysFieldNames(const FieldWords& words);
 
 // What the main window does with the settings right after a login.
 struct SessionEffects {
-    // Report-engine variables: "送货备注" (1024), "联色说明" (1025), "对账备注" (1180).
+    // Report-engine variables: the remarks of NoteRemarks.
     QList<QPair<QString, QString>> reportVariables;
     // Background picture: the file named by 1129 when it exists, else
     // Background.jpg of the data folder when it exists, else "".

@@ -8,42 +8,31 @@ namespace qm {
 
 const QList<CommandRight>& MenuCommandRights()
 {
-    using M = RightsModule;
     static const QList<CommandRight> list = {
-        {QStringLiteral("Act_CoInfo"), M::System, 3},
-        {QStringLiteral("Act_SysSet"), M::System, 6},
-        {QStringLiteral("Act_PrintStyle"), M::System, 8},
-        {QStringLiteral("Act_SysLog"), M::System, 13},
-        {QStringLiteral("Act_ChangePWD"), M::System, 17},
-        {QStringLiteral("Act_User"), M::System, 19},
-        {QStringLiteral("Act_UserRight"), M::System, 24},
-        {QStringLiteral("Act_DataBackup"), M::System, 26},
-        {QStringLiteral("Act_DataRecovery"), M::System, 28},
-        {QStringLiteral("Act_SysInit"), M::System, 30},
-        {QStringLiteral("Act_Compression"), M::System, 32},
-        {QStringLiteral("Act_Class"), M::Master, 3},
-        {QStringLiteral("Act_Product"), M::Master, 8},
-        {QStringLiteral("Act_Client"), M::Master, 15},
-        {QStringLiteral("Act_Options"), M::Master, 22},
-        {QStringLiteral("Act_BaseSMS"), M::Master, 27},
-        {QStringLiteral("Act_Sales"), M::Sales, 3},
-        {QStringLiteral("Act_SalesParam"), M::Sales, 13},
-        {QStringLiteral("Act_SMSSend"), M::Sales, 15},
-        {QStringLiteral("Act_SMSInfo"), M::Sales, 17},
-        {QStringLiteral("Act_SMSSendQuery"), M::Sales, 19},
-        {QStringLiteral("Act_SaleReport"), M::Sales, 24},
+        {QStringLiteral("Act_CoInfo"), Rights::CompanyInfo},
+        {QStringLiteral("Act_SysSet"), Rights::SystemParameters},
+        {QStringLiteral("Act_PrintStyle"), Rights::PrintStyles},
+        {QStringLiteral("Act_SysLog"), Rights::SysLogView},
+        {QStringLiteral("Act_ChangePWD"), Rights::ChangePassword},
+        {QStringLiteral("Act_User"), Rights::UsersView},
+        {QStringLiteral("Act_UserRight"), Rights::UserRights},
+        {QStringLiteral("Act_DataBackup"), Rights::DataBackup},
+        {QStringLiteral("Act_DataRecovery"), Rights::DataRecovery},
+        {QStringLiteral("Act_SysInit"), Rights::SystemInit},
+        {QStringLiteral("Act_Compression"), Rights::CompactDatabase},
+        {QStringLiteral("Act_Class"), Rights::ProductClassesView},
+        {QStringLiteral("Act_Product"), Rights::ProductsView},
+        {QStringLiteral("Act_Client"), Rights::CustomersView},
+        {QStringLiteral("Act_Options"), Rights::OtherDataView},
+        {QStringLiteral("Act_BaseSMS"), Rights::SmsPhrasesView},
+        {QStringLiteral("Act_Sales"), Rights::NotesView},
+        {QStringLiteral("Act_SalesParam"), Rights::NoteParameters},
+        {QStringLiteral("Act_SMSSend"), Rights::SmsSend},
+        {QStringLiteral("Act_SMSInfo"), Rights::SmsSettings},
+        {QStringLiteral("Act_SMSSendQuery"), Rights::SmsSendLogView},
+        {QStringLiteral("Act_SaleReport"), Rights::SalesReports},
     };
     return list;
-}
-
-QString RightsOf(const OperatorSession& op, RightsModule module)
-{
-    switch (module) {
-    case RightsModule::System: return op.rightsSystem;
-    case RightsModule::Master: return op.rightsMaster;
-    case RightsModule::Sales: break;
-    }
-    return op.rightsSales;
 }
 
 MenuRightsResult ApplyMenuRights(const OperatorSession& op)
@@ -52,8 +41,7 @@ MenuRightsResult ApplyMenuRights(const OperatorSession& op)
     if (op.superUser)
         return r;
     for (const CommandRight& c : MenuCommandRights()) {
-        const QString rights = RightsOf(op, c.module);
-        if (!(c.position <= rights.size() && rights.at(c.position - 1) == QLatin1Char('1')))
+        if (!op.has(c.right))
             r.hiddenCommands.insert(c.command);
     }
     const auto allHidden = [&r](std::initializer_list<const char*> commands) {

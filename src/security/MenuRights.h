@@ -1,6 +1,6 @@
 #pragma once
 
-#include "security/RightsTree.h"
+#include "security/Rights.h"
 
 #include <QList>
 #include <QMap>
@@ -15,15 +15,11 @@ struct OperatorSession;
 // A command of the main window that an operator sees only with one right.
 struct CommandRight {
     QString command; // the action's objectName, "Act_CoInfo"
-    RightsModule module;
-    int position; // 1-based character of the module's rights string
+    Right right;
 };
 
 // The commands that follow a right, in menu order.
 const QList<CommandRight>& MenuCommandRights();
-
-// The operator's rights string of one module.
-QString RightsOf(const OperatorSession& op, RightsModule module);
 
 // What the main window hides for an operator: the commands without their
 // right, and the separators, menus and group-bar groups left with nothing

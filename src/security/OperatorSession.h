@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/Rights.h"
+
 #include <QString>
 
 namespace qm {
@@ -17,6 +19,12 @@ struct OperatorSession {
     bool lookSell = false;  // A_LookSell
     bool lock = false;      // A_Lock
     bool superUser = false; // A_Flag
+
+    // The rights string of one module.
+    const QString& rights(RightsModule module) const;
+    // A super-user holds every right; anybody else the rights whose
+    // character is "1" in the module's string.
+    bool has(Right right) const;
 };
 
 } // namespace qm

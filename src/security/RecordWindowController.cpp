@@ -18,17 +18,22 @@ Prompter& RecordWindowController::prompter()
     return m_services.prompter();
 }
 
-void RecordWindowController::setRight(Command command, std::function<bool()> granted)
+void RecordWindowController::setRight(Command command, Right right)
 {
-    m_rights.insert(int(command), std::move(granted));
+    m_rights.insert(int(command), right);
 }
 
 bool RecordWindowController::checkRight(Command command, QWidget* window)
 {
     const auto right = m_rights.constFind(int(command));
-    if (right == m_rights.constEnd() || (*right)())
+    return right == m_rights.constEnd() || requireRight(*right, window);
+}
+
+bool RecordWindowController::requireRight(Right right, QWidget* window)
+{
+    if (m_services.HasRight(right))
         return true;
-    prompter().inform(window, QStringLiteral("您没有该操作权限！"), QStringLiteral("提示"));
+    prompter().inform(window, kNoRightMessage, QStringLiteral("提示"));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Prompter.h"
+#include "security/Rights.h"
 
 #include <QHash>
 #include <QString>
@@ -51,9 +52,11 @@ public:
     void setModeListener(std::function<void(Mode)> listener) { m_modeListener = std::move(listener); }
 
     // ---- rights: a command without one is open to everyone
-    void setRight(Command command, std::function<bool()> granted);
+    void setRight(Command command, Right right);
     // True when the operator may run the command; otherwise "您没有该操作权限！" and false.
     bool checkRight(Command command, QWidget* window);
+    // The same for a right of another command of the window.
+    bool requireRight(Right right, QWidget* window);
 
     // ---- the rows of the window's list
     void setRows(int count, int current);
@@ -115,7 +118,7 @@ private:
     Texts m_texts;
     Mode m_mode = Mode::Browse;
     std::function<void(Mode)> m_modeListener;
-    QHash<int, std::function<bool()>> m_rights;
+    QHash<int, Right> m_rights;
     int m_rowCount = 0;
     int m_currentRow = -1;
 };

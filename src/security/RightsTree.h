@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/Rights.h"
+
 #include <QList>
 #include <QString>
 #include <initializer_list>
@@ -7,9 +9,6 @@
 namespace qm {
 
 class Database;
-
-// The three rights modules, numbered as the rows of table Modules.
-enum class RightsModule { System = 1, Master = 2, Sales = 3 };
 
 // One module's fixed rights tree: a root, its groups (one per window or
 // command) and the rights under each group. Node n - 1 corresponds to

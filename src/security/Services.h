@@ -2,11 +2,10 @@
 
 #include "security/FieldWords.h"
 #include "security/OperatorSession.h"
+#include "security/Rights.h"
 #include "store/SessionSettings.h"
 
 #include <QString>
-
-class QWidget;
 
 namespace qm {
 
@@ -37,10 +36,9 @@ public:
     // Appends a log line for the operator (SysLog, pruned by its settings).
     void writeLog(const QString& act, const QString& description);
 
-    // True for a super-user or when character `position` (from 1) of the
-    // rights string is "1"; otherwise false, after "您没有该操作权限！" when
-    // showMessage is set.
-    bool HasRight(int position, const QString& rights, bool showMessage = true, QWidget* parent = nullptr);
+    // Whether the operator holds a right; shows nothing. Windows that refuse
+    // a command tell the operator through RequireRight.
+    bool HasRight(Right right) const;
 
 private:
     DataStore& m_store;

@@ -23,17 +23,32 @@ QString SysLog::setting(int id) const
     return Settings(m_db).text(id);
 }
 
+int SysLog::rowLimit() const
+{
+    return SettingValue::toInt(setting(1031), 100);
+}
+
+int SysLog::daysKept() const
+{
+    return SettingValue::toInt(setting(1032), 1);
+}
+
+bool SysLog::prunesOldRowsOnly() const
+{
+    return SettingValue::toBool(setting(1033));
+}
+
 void SysLog::WriteSysLog(const OperatorSession& op, const QString& act, const QString& description,
                          const QDateTime& now)
 {
     const QDate today = now.date();
-    const int keep = SettingValue::toInt(setting(1032), 1);
-    const int limit = SettingValue::toInt(setting(1031), 100);
+    const int keep = daysKept();
+    const int limit = rowLimit();
 
     Transaction tx(m_db);
     const int rows = m_db.scalar(QStringLiteral("SELECT COUNT(*) AS rc FROM SysLog")).toInt();
     if (limit > 0 && rows >= limit) {
-        if (SettingValue::toBool(setting(1033))) {
+        if (prunesOldRowsOnly()) {
             // Rows of the last `keep` days, today included, stay.
             m_db.exec(QStringLiteral("DELETE FROM SysLog WHERE NOT A_ActDateTime BETWEEN ? AND ?"),
                       {QDateTime(today.addDays(-keep), QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59))});

@@ -9,8 +9,7 @@ class Database;
 class SessionSettings;
 struct OperatorSession;
 
-// Appends rows to SysLog and keeps the table within its configured size
-// (settings 1031 limit, 1032 days kept, 1033 remove old rows or all rows).
+// Appends rows to SysLog and keeps the table within its configured size.
 class SysLog {
 public:
     // Limits come from the session's snapshot when there is one, else from
@@ -26,6 +25,12 @@ public:
 
 private:
     QString setting(int id) const;
+    // The limits, each read when it is needed: the rows the table may hold
+    // (0: no limit), the days of rows that stay when it is full, and whether
+    // only the older rows go then (else every row goes).
+    int rowLimit() const;         // 1031
+    int daysKept() const;         // 1032
+    bool prunesOldRowsOnly() const; // 1033
 
     Database& m_db;
     const SessionSettings* m_session;

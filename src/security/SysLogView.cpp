@@ -43,7 +43,8 @@ QString SysLogListSql(bool newestFirst)
 
 bool SysLogCommands::clear(QWidget* parent)
 {
-    if (!m_services.HasRight(14, m_services.operatorSession().rightsSystem, true, parent))
+    // The window has told an operator without the right already.
+    if (!m_services.HasRight(Rights::SysLogDelete))
         return false;
     const auto answer = m_services.prompter().ask(
         parent, {QStringLiteral("您确定要清空日志记录吗？"), QStringLiteral("提示"), Prompter::Icon::Question,
@@ -56,7 +57,7 @@ bool SysLogCommands::clear(QWidget* parent)
 
 bool SysLogCommands::templateReady(QWidget* parent, bool forPrinting, QByteArray* templateBytes)
 {
-    if (forPrinting && !m_services.HasRight(15, m_services.operatorSession().rightsSystem, true, parent))
+    if (forPrinting && !m_services.HasRight(Rights::SysLogPrint))
         return false;
     Database& db = m_services.db();
     if (forPrinting && !db.scalar(QStringLiteral("SELECT 1 FROM SysLog LIMIT 1")).isValid()) {

@@ -59,11 +59,13 @@ class SysLogCommands {
 public:
     explicit SysLogCommands(Services& services) : m_services(services) {}
 
-    // "清除": right 14, the question, then every row goes. True when cleared.
+    // "清除": the right Rights::SysLogDelete, the question, then every row
+    // goes. True when cleared. Without the right nothing is asked or shown:
+    // the window tells the operator (RequireRight) before it calls this.
     bool clear(QWidget* parent);
-    // "预览"/"打印" (forPrinting: right 15 and a log with rows) and "设计"
-    // need the list template "S001". True with its bytes, or false after
-    // telling the operator why not.
+    // "预览"/"打印" (forPrinting: Rights::SysLogPrint, false without a word
+    // like clear(), and a log with rows) and "设计" need the list template
+    // "S001". True with its bytes, or false after telling the operator why not.
     bool templateReady(QWidget* parent, bool forPrinting, QByteArray* templateBytes);
     // "预览"/"打印" and "设计" through the printing side (nothing without it).
     // `windowTitle` names the print in the log line.

@@ -13,14 +13,9 @@ const QString kCaption = QStringLiteral("系统信息");
 UserWindowController::UserWindowController(Services& services)
     : RecordWindowController(services, {QStringLiteral("用户管理"), kCaption}), m_store(services.db())
 {
-    setRight(Command::Add, [this] { return granted(kRightAdd); });
-    setRight(Command::Edit, [this] { return granted(kRightEdit); });
-    setRight(Command::Remove, [this] { return granted(kRightDelete); });
-}
-
-bool UserWindowController::granted(int position) const
-{
-    return m_services.HasRight(position, m_services.operatorSession().rightsSystem, false);
+    setRight(Command::Add, Rights::UserAdd);
+    setRight(Command::Edit, Rights::UserEdit);
+    setRight(Command::Remove, Rights::UserDelete);
 }
 
 bool UserWindowController::prepareAdd(QWidget* window)
@@ -117,8 +112,7 @@ bool UserWindowController::removeRecords(QWidget* window)
 
 bool UserWindowController::mayAssignRights(QWidget* window)
 {
-    if (isEditing() || !m_current
-        || !m_services.HasRight(kRightAssign, m_services.operatorSession().rightsSystem, true, window))
+    if (isEditing() || !m_current || !requireRight(Rights::UserRights, window))
         return false;
     const QString refused = UserStore::rightsRefusal(*m_current);
     if (!refused.isEmpty()) {

@@ -11,12 +11,6 @@ namespace qm {
 // with its checks, cancel, delete one or several, the rights command.
 class UserWindowController : public RecordWindowController {
 public:
-    // Positions in the system-maintenance rights string.
-    static constexpr int kRightAdd = 20;
-    static constexpr int kRightEdit = 21;
-    static constexpr int kRightDelete = 22;
-    static constexpr int kRightAssign = 24;
-
     explicit UserWindowController(Services& services);
 
     UserStore& store() { return m_store; }
@@ -52,8 +46,6 @@ protected:
     bool removeRecords(QWidget* window) override;
 
 private:
-    bool granted(int position) const;
-
     UserStore m_store;
     std::optional<UserRow> m_current;
     UserRow m_edited;

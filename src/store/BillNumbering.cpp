@@ -233,7 +233,7 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
         db.query(QStringLiteral("SELECT A_ID FROM BillInfo WHERE A_ClassName = ? FOR UPDATE"), {className});
     qint64 floor = 0; // after a clash, never offer that number again
     for (int attempt = 0;; ++attempt) {
-        Candidate c = nextCandidate(db, QStringLiteral("1012"), className, tableName, today);
+        Candidate c = nextCandidate(db, NumberingRestartSetting(), className, tableName, today);
         c.sequence = std::max(c.sequence, floor);
         const QString code = c.code();
         try {

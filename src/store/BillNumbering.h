@@ -12,6 +12,12 @@ class Database;
 // customers ("C", Client): prefix, optional date part, sequence of fixed
 // width, by the class's rule in BillInfo and the restart mode of setting 1012.
 
+// The setting whose restart mode the program's own codes follow.
+inline QString NumberingRestartSetting()
+{
+    return QStringLiteral("1012");
+}
+
 // The code the next new record of the class would get. Writes nothing.
 // Throws ConversionError for a non-numeric restart mode and DbError for a
 // width the rule cannot use.

@@ -1,5 +1,6 @@
 #include "widgets/SettingStyles.h"
 
+#include "store/DisplaySettings.h"
 #include "store/SessionSettings.h"
 #include "store/SettingValue.h"
 #include "widgets/DataGrid.h"
@@ -27,6 +28,14 @@ QColor systemColor(int index)
     }
 }
 
+QColor colorOf(quint32 value)
+{
+    const SettingValue::ColorParts parts = SettingValue::colorParts(value);
+    if (parts.system)
+        return systemColor(parts.systemIndex);
+    return QColor(parts.red, parts.green, parts.blue);
+}
+
 } // namespace
 
 QColor ColorFromSetting(const QString& text, const QColor& fallback)
@@ -46,21 +55,18 @@ QColor ColorFromSetting(const QString& text, const QColor& fallback)
             return fallback;
         value = static_cast<quint32>(n);
     }
-    const SettingValue::ColorParts parts = SettingValue::colorParts(value);
-    if (parts.system)
-        return systemColor(parts.systemIndex);
-    return QColor(parts.red, parts.green, parts.blue);
+    return colorOf(value);
 }
 
 void ApplyKeyFieldStyle(QLabel& label, const SessionSettings& settings)
 {
-    const QString style = settings.value(1126);
+    const KeyFieldStyle style = KeyFieldStyle::fromSession(settings);
     QFont font = label.font();
-    font.setBold(style.mid(0, 1) == QLatin1String("1"));
-    font.setItalic(style.mid(1, 1) == QLatin1String("1"));
-    font.setUnderline(style.mid(2, 1) == QLatin1String("1"));
+    font.setBold(style.font.bold);
+    font.setItalic(style.font.italic);
+    font.setUnderline(style.font.underline);
     label.setFont(font);
-    const QColor color = ColorFromSetting(settings.value(1127));
+    const QColor color = style.color ? colorOf(*style.color) : QColor();
     if (color.isValid()) {
         QPalette palette = label.palette();
         palette.setColor(QPalette::WindowText, color);
@@ -71,13 +77,14 @@ void ApplyKeyFieldStyle(QLabel& label, const SessionSettings& settings)
 void ApplyGridFormats(DataGrid& grid, const SessionSettings& settings)
 {
     struct Format {
-        int setting;
+        QString mask;
         bool footer;
         QStringList fields;
     };
+    const DisplayFormats masks = DisplayFormats::fromSession(settings);
     const QList<Format> formats = {
-        {1162, false, {QStringLiteral("cbj"), QStringLiteral("price"), QStringLiteral("tysj"), QStringLiteral("fprice")}},
-        {1163, true, {QStringLiteral("total"), QStringLiteral("cbtotal"), QStringLiteral("lrtotal"), QStringLiteral("money"),
+        {masks.price, false, {QStringLiteral("cbj"), QStringLiteral("price"), QStringLiteral("tysj"), QStringLiteral("fprice")}},
+        {masks.money, true, {QStringLiteral("total"), QStringLiteral("cbtotal"), QStringLiteral("lrtotal"), QStringLiteral("money"),
                       QStringLiteral("cb"), QStringLiteral("lr"), QStringLiteral("zje"), QStringLiteral("zcb"),
                       QStringLiteral("zlr"), QStringLiteral("销售额"), QStringLiteral("成本额"), QStringLiteral("毛利润"),
                       QStringLiteral("salemoney"), QStringLiteral("总金额"), QStringLiteral("一月"), QStringLiteral("二月"),
@@ -86,18 +93,17 @@ void ApplyGridFormats(DataGrid& grid, const SessionSettings& settings)
                       QStringLiteral("十一月"), QStringLiteral("十二月"), QStringLiteral("fYSK"), QStringLiteral("fWSK"),
                       QStringLiteral("fYHMoney"), QStringLiteral("fYSMoney"), QStringLiteral("fYFMoney"),
                       QStringLiteral("fWSMoney")}},
-        {1161, true, {QStringLiteral("countt"), QStringLiteral("zddsl"), QStringLiteral("数量")}},
-        {1164, false, {QStringLiteral("UnitWeight")}},
-        {1165, true, {QStringLiteral("Weight")}},
+        {masks.quantity, true, {QStringLiteral("countt"), QStringLiteral("zddsl"), QStringLiteral("数量")}},
+        {masks.unitWeight, false, {QStringLiteral("UnitWeight")}},
+        {masks.weight, true, {QStringLiteral("Weight")}},
     };
     for (const Format& f : formats) {
-        const QString mask = settings.value(f.setting);
         for (const QString& field : f.fields) {
             if (!grid.hasColumn(field))
                 continue;
-            grid.setDisplayMask(field, mask);
+            grid.setDisplayMask(field, f.mask);
             if (f.footer)
-                grid.setFooterMask(field, mask);
+                grid.setFooterMask(field, f.mask);
         }
     }
 }

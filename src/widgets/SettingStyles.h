@@ -15,11 +15,11 @@ class SessionSettings;
 // palette. `fallback` when the text reads as neither.
 QColor ColorFromSetting(const QString& text, const QColor& fallback = QColor());
 
-// The label of a required field: bold, italic and underline by the three
-// characters of setting 1126, its colour from setting 1127.
+// The label of a required field in the firm's KeyFieldStyle: bold, italic
+// and underline as set, and its colour.
 void ApplyKeyFieldStyle(QLabel& label, const SessionSettings& settings);
 
-// The display formats of the well-known money, price, quantity and weight
+// The DisplayFormats of the well-known money, price, quantity and weight
 // columns a grid has, and of the footers of the summed ones.
 void ApplyGridFormats(DataGrid& grid, const SessionSettings& settings);
 

@@ -36,12 +36,13 @@ TEST(GreetingTest, HoursOfTheDay)
 
 TEST(UpdateCheckTest, AddressFromSettings)
 {
-    QMap<int, QString> s{{1200, "http://update.example.cn"}};
+    UpdateCheckSettings s;
+    s.defaultServer = "http://update.example.cn";
     EXPECT_EQ(UpdateAddress(s).toString(), QStringLiteral("http://update.example.cn:280/Version.ini"));
-    s[1146] = "down.example.com";
-    s[1147] = "8080";
+    s.server = "down.example.com";
+    s.port = "8080";
     EXPECT_EQ(UpdateAddress(s).toString(), QStringLiteral("http://down.example.com:8080/Version.ini"));
-    s[1146] = "  ";
+    s.server = "  ";
     EXPECT_TRUE(UpdateAddress(s).toString().startsWith("http://update.example.cn:8080/"));
 }
 

@@ -212,7 +212,7 @@ TEST_P(NoteListQueryTest, FirstListFilterFromTheSettings)
         SessionSettings session;
         session.load(settings);
         NoteListConditions conditions;
-        conditions.setFirstListFilter(session);
+        conditions.setFirstListFilter(NoteListSettings::fromSession(session));
         EXPECT_EQ(codes(conditions), c.expected) << c.s1083 << c.s1084 << c.s1085;
         conditions.clearFirstListFilter();
         EXPECT_EQ(codes(conditions).size(), 4);

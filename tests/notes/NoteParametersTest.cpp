@@ -1,4 +1,6 @@
+#include "notes/NoteDefaults.h"
 #include "notes/NoteEditorSettings.h"
+#include "notes/NoteListSettings.h"
 #include "notes/NoteParameters.h"
 #include "security/FieldWords.h"
 #include "store/DbError.h"
@@ -8,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace qm;
 
@@ -65,9 +68,44 @@ TEST_P(NoteParametersTest, EveryControlHasItsShippedRowAndIsWrittenOnce)
     const QList<int>& order = NoteParameters::writeOrder();
     EXPECT_EQ(QSet<int>(order.begin(), order.end()), ids);
     EXPECT_EQ(order.size(), ids.size());
-    for (int id : NoteParameters::sessionIds())
-        EXPECT_TRUE(SessionSettings::holds(id)) << id;
+    // The snapshot takes every option it holds at once, but the start-up window.
+    const QList<int> session = {1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077,
+                                1078, 1079, 1080, 1082, 1083, 1084, 1085, 1158, 1159, 1189};
+    QList<int> derived = NoteParameters::sessionIds();
+    std::sort(derived.begin(), derived.end());
+    EXPECT_EQ(derived, session);
     EXPECT_EQ(NoteParameters::objectName(1046), QStringLiteral("cb1046"));
+}
+
+// Each control offers what its setting may hold, so the window cannot store
+// a value the settings refuse, nor refuse one they take.
+TEST(NoteParameterDefinitions, ControlsAgreeWithTheirSettings)
+{
+    using DForm = SettingDefinition::Form;
+    for (const NoteParameter& p : NoteParameters::all()) {
+        SCOPED_TRACE(p.id);
+        const SettingDefinition* d = SettingDefinitions::find(p.id);
+        ASSERT_NE(d, nullptr);
+        switch (p.form) {
+        case Form::Check: EXPECT_EQ(d->form, DForm::Switch); break;
+        case Form::List:
+        case Form::Options:
+            EXPECT_EQ(d->form, DForm::Number);
+            EXPECT_EQ(d->min, 0);
+            EXPECT_EQ(d->max, p.items.size() - 1);
+            break;
+        case Form::Number:
+            EXPECT_EQ(d->form, DForm::Number);
+            EXPECT_EQ(p.min, d->min);
+            EXPECT_EQ(p.max, d->max);
+            EXPECT_LT(p.min, p.max);
+            break;
+        case Form::Printer: EXPECT_EQ(d->form, DForm::Number); break;
+        case Form::Text: EXPECT_TRUE(d->form == DForm::Text || d->form == DForm::Digits); break;
+        case Form::Memo:
+        case Form::EditableList: EXPECT_EQ(d->form, DForm::Text); break;
+        }
+    }
 }
 
 TEST_P(NoteParametersTest, RoundTripOfEveryControlInItsStoredForm)
@@ -215,7 +253,7 @@ TEST_P(NoteParametersTest, CustomWordsRenameCaptionsWithoutBlanks)
               QStringLiteral("⑴白存根⑵红客户"));
 }
 
-TEST_P(NoteParametersTest, EditorFollowsTheSettingsAndTheSnapshot)
+TEST_P(NoteParametersTest, EditorFollowsTheSettingsTableAsItIsNow)
 {
     store(1048, "N");   // itemcode hidden
     store(1187, "Y");   // Countt2 shown
@@ -228,17 +266,8 @@ TEST_P(NoteParametersTest, EditorFollowsTheSettingsAndTheSnapshot)
     store(1047, "N");
     store(1190, "Y");
     store(1191, "abc");
-    store(1073, "2");
-    store(1075, QStringLiteral("HT-01"));
 
-    SessionSettings session;
-    session.load(Settings(*db));
-    // Changed after the snapshot was taken: the snapshot wins for its IDs.
-    store(1073, "9");
-    store(1075, QStringLiteral("HT-99"));
-    store(1159, "1");
-
-    const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db), session);
+    const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db));
     EXPECT_FALSE(s.columnShown("itemcode"));
     EXPECT_FALSE(s.columnShown("ITEMCODE"));
     EXPECT_TRUE(s.columnShown("Countt2"));
@@ -254,17 +283,50 @@ TEST_P(NoteParametersTest, EditorFollowsTheSettingsAndTheSnapshot)
     EXPECT_TRUE(s.singleNoteTemplate);
     EXPECT_FALSE(s.allowBatchDelete);
     EXPECT_TRUE(s.editOnlyUnsigned);
-    EXPECT_FALSE(s.creditWarning);
     EXPECT_EQ(s.blankLines, 1);
-    EXPECT_EQ(s.deliveryDays, 2);
-    EXPECT_EQ(s.contractNo, QStringLiteral("HT-01"));
-    EXPECT_EQ(s.listPeriod, 3);
 
     store(1081, "N");
     store(1067, "7");
-    const NoteEditorSettings t = NoteEditorSettings::load(Settings(*db), session);
+    const NoteEditorSettings t = NoteEditorSettings::load(Settings(*db));
     EXPECT_FALSE(t.singleNoteTemplate);
     EXPECT_EQ(t.afterSave, NoteEditorSettings::AfterSave::Nothing);
+
+    // The credit warning and the signer's name count from the moment they are stored.
+    EXPECT_FALSE(NoteEditorSettings::warnsOverCreditLimit(Settings(*db)));
+    EXPECT_FALSE(NoteEditorSettings::asksSignerName(Settings(*db)));
+    store(1046, "Y");
+    store(1066, "Y");
+    EXPECT_TRUE(NoteEditorSettings::warnsOverCreditLimit(Settings(*db)));
+    EXPECT_TRUE(NoteEditorSettings::asksSignerName(Settings(*db)));
+}
+
+// A new note's defaults and the first list come from the session's snapshot:
+// a change stored meanwhile by another seat waits for the next login.
+TEST_P(NoteParametersTest, NewNoteAndFirstListFollowTheSnapshot)
+{
+    store(1073, "2");
+    store(1075, QStringLiteral("HT-01"));
+    store(1079, QStringLiteral("顺丰"));
+    store(1159, "0");
+    store(1084, "Y");
+    SessionSettings session;
+    session.load(Settings(*db));
+    store(1073, "9");
+    store(1075, QStringLiteral("HT-99"));
+    store(1159, "1");
+    store(1084, "N");
+
+    const NewNoteDefaults note = NewNoteDefaults::fromSession(session);
+    EXPECT_EQ(note.deliveryDays, 2);
+    EXPECT_EQ(note.contractNo, QStringLiteral("HT-01"));
+    EXPECT_EQ(note.postName, QStringLiteral("顺丰"));
+    EXPECT_EQ(note.carNumber, QString());
+
+    const NoteListSettings list = NoteListSettings::fromSession(session);
+    EXPECT_EQ(list.period, NotePeriod::Today);
+    EXPECT_TRUE(list.hideSigned);
+    EXPECT_FALSE(list.hidePaid);
+    EXPECT_FALSE(list.hidePrinted);
 }
 
 TEST_P(NoteParametersTest, EachLookUpSwitchReachesItsOwnBox)
@@ -281,12 +343,10 @@ TEST_P(NoteParametersTest, EachLookUpSwitchReachesItsOwnBox)
         {1188, "spec", true},
     };
     const char* columns[] = {"clientcode", "clientname", "itemcode", "itemname", "spec", "color", "unit", "countt"};
-    SessionSettings session;
-    session.load(Settings(*db));
     for (const Case& on : cases) {
         for (const Case& c : cases)
             store(c.id, c.id == on.id ? "Y" : "N");
-        const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db), session);
+        const NoteEditorSettings s = NoteEditorSettings::load(Settings(*db));
         for (const char* column : columns) {
             const bool mine = QLatin1String(column) == QLatin1String(on.column);
             const NoteEditorSettings::Lookup l = s.lookupFor(QString::fromLatin1(column).toUpper());

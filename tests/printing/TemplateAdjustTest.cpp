@@ -4,6 +4,7 @@
 #include "printing/TemplateAdjust.h"
 #include "report/ReportUnits.h"
 #include "report/ReportVariables.h"
+#include "store/SessionSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,10 @@ TEST(TemplateAdjustTest, FormatsOverlayAndHiddenFields)
     const QList<QPair<const char*, HAlign>> alignments = {
         {"0", HAlign::Center}, {"1", HAlign::Spread}, {"2", HAlign::Right}, {"", HAlign::Right}, {"中", HAlign::Right}};
     for (const auto& [setting, expected] : alignments) {
+        SessionSettings session;
+        session.refresh(1026, QString::fromUtf8(setting));
         auto u = load(qm::test::NoteTemplateJson());
-        AlignOverlay(*u, QString::fromUtf8(setting));
+        AlignOverlay(*u, NotePrintSettings::fromSession(session).legendAlignment);
         EXPECT_EQ(text(*u, "Overlay")->horizontalAlignment, expected) << setting;
     }
 

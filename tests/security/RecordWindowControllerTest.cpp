@@ -55,13 +55,15 @@ protected:
 
 TEST_P(RecordWindowControllerTest, RightsGuardTheCommandsAndTheModeFollows)
 {
-    bool granted = false;
-    controller->setRight(RecordWindowController::Command::Add, [&] { return granted; });
+    OperatorSession& op = services->operatorSession();
+    op.superUser = false;
+    op.rightsSystem = QString(30, QLatin1Char('0'));
+    controller->setRight(RecordWindowController::Command::Add, Rights::UserAdd);
     EXPECT_FALSE(controller->add(nullptr));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("您没有该操作权限！"));
     EXPECT_EQ(controller->mode(), Mode::Browse);
 
-    granted = true;
+    op.rightsSystem[Rights::UserAdd.position - 1] = QLatin1Char('1');
     EXPECT_TRUE(controller->add(nullptr));
     EXPECT_TRUE(controller->isAdding());
     EXPECT_FALSE(controller->edit(nullptr)) << "one edit at a time";

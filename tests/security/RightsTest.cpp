@@ -2,6 +2,7 @@
 #include "security/OperatorSession.h"
 #include "security/RightsTree.h"
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
@@ -33,7 +34,7 @@ OperatorSession ordinary(const QString& system, const QString& master, const QSt
     return op;
 }
 
-// ---- HasRight ----------------------------------------------------------
+// ---- HasRight and RequireRight -----------------------------------------
 
 class HasRightTest : public test::WindowTest {};
 
@@ -41,14 +42,15 @@ TEST_P(HasRightTest, SuperUserPassesEveryTestSilently)
 {
     ASSERT_TRUE(services->operatorSession().superUser);
     services->operatorSession().rightsSystem.clear();
-    for (int position : {1, 24, 99})
-        EXPECT_TRUE(services->HasRight(position, QString(), true));
+    for (int position : {1, 24, 99}) {
+        EXPECT_TRUE(services->HasRight(Right{RightsModule::System, position}));
+        EXPECT_TRUE(RequireRight(*services, Right{RightsModule::System, position}, nullptr));
+    }
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
-TEST_P(HasRightTest, OrdinaryOperatorNeedsTheCharacter)
+TEST_P(HasRightTest, OrdinaryOperatorNeedsTheCharacterOfTheRightsOwnString)
 {
-    services->operatorSession() = ordinary({}, {}, {});
     struct Case {
         const char* rights;
         int position;
@@ -58,22 +60,29 @@ TEST_P(HasRightTest, OrdinaryOperatorNeedsTheCharacter)
         {"101", 1, true}, {"101", 2, false}, {"101", 3, true}, {"101", 4, false}, // beyond the string
         {"", 1, false},   {"1", 0, false},   {"1x1", 2, false},
     };
-    for (const Case& c : cases) {
-        prompter.clear();
-        EXPECT_EQ(services->HasRight(c.position, QString::fromUtf8(c.rights), true), c.expected)
-            << c.rights << " @" << c.position;
-        if (c.expected) {
+    for (RightsModule module : RightsTree::modules()) {
+        for (const Case& c : cases) {
+            // The other two strings grant everything: only the right's own string counts.
+            QString strings[3] = {kAll, kAll, kAll};
+            strings[int(module) - 1] = QString::fromUtf8(c.rights);
+            services->operatorSession() = ordinary(strings[0], strings[1], strings[2]);
+            const Right right{module, c.position};
+            SCOPED_TRACE(testing::Message() << "module " << int(module) << " '" << c.rights << "' @" << c.position);
+
+            prompter.clear();
+            EXPECT_EQ(services->HasRight(right), c.expected);
             EXPECT_TRUE(prompter.shown.isEmpty());
-        } else {
-            ASSERT_EQ(prompter.shown.size(), 1);
-            EXPECT_EQ(prompter.shown[0].message.text, QStringLiteral("您没有该操作权限！"));
-            EXPECT_EQ(prompter.shown[0].message.caption, QStringLiteral("提示"));
-            EXPECT_EQ(prompter.shown[0].message.icon, Prompter::Icon::Information);
+            EXPECT_EQ(RequireRight(*services, right, nullptr), c.expected);
+            if (c.expected) {
+                EXPECT_TRUE(prompter.shown.isEmpty());
+            } else {
+                ASSERT_EQ(prompter.shown.size(), 1);
+                EXPECT_EQ(prompter.shown[0].message.text, QStringLiteral("您没有该操作权限！"));
+                EXPECT_EQ(prompter.shown[0].message.caption, QStringLiteral("提示"));
+                EXPECT_EQ(prompter.shown[0].message.icon, Prompter::Icon::Information);
+            }
         }
     }
-    prompter.clear();
-    EXPECT_FALSE(services->HasRight(2, QStringLiteral("101"), false));
-    EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
 QM_ON_BOTH_ENGINES(HasRightTest);
@@ -138,7 +147,7 @@ TEST(MenuRights, EachCommandFollowsItsPositionOnly)
 {
     for (const CommandRight& c : MenuCommandRights()) {
         QString strings[3];
-        strings[int(c.module) - 1] = grant(32, {c.position});
+        strings[int(c.right.module) - 1] = grant(32, {c.right.position});
         const MenuRightsResult r = ApplyMenuRights(ordinary(strings[0], strings[1], strings[2]));
         EXPECT_EQ(r.hiddenCommands.size(), MenuCommandRights().size() - 1) << c.command.toStdString();
         EXPECT_FALSE(r.hiddenCommands.contains(c.command)) << c.command.toStdString();
@@ -188,7 +197,7 @@ TEST(MenuRights, TidyingRules)
         QString strings[3];
         for (const CommandRight& r : MenuCommandRights()) {
             if (r.command == QLatin1String(c.only))
-                strings[int(r.module) - 1] = grant(r.position, {r.position});
+                strings[int(r.right.module) - 1] = grant(r.right.position, {r.right.position});
         }
         const MenuRightsResult r = ApplyMenuRights(ordinary(strings[0], strings[1], strings[2]));
         ASSERT_EQ(r.hiddenCommands.size(), MenuCommandRights().size() - 1) << c.only;
@@ -258,12 +267,46 @@ TEST(RightsTree, ShapesAndPositions)
 
     // Every command opens with its group's read or run right.
     for (const CommandRight& c : MenuCommandRights()) {
-        const RightsTree::Node& n = RightsTree::of(c.module).node(c.position - 1);
+        const RightsTree::Node& n = RightsTree::of(c.right.module).node(c.right.position - 1);
         EXPECT_EQ(n.kind, RightsTree::Kind::Right) << c.command.toStdString();
         EXPECT_TRUE(n.text == QStringLiteral("只读") || n.text == QStringLiteral("执行")) << c.command.toStdString();
     }
     EXPECT_EQ(RightsTree::forId(4), nullptr);
     EXPECT_EQ(RightsTree::forId(2), &master);
+}
+
+// Each named right is the node of its tree that its name says.
+TEST(RightsTree, NamedRightsSitOnTheirNodes)
+{
+    struct Case {
+        Right right;
+        const char* group;
+        const char* node;
+    };
+    const Case cases[] = {
+        {Rights::CompanyInfo, "公司信息", "只读"},         {Rights::SystemParameters, "系统参数设置", "执行"},
+        {Rights::PrintStyles, "打印样式设计", "只读"},     {Rights::SysLogView, "系统日志查询", "只读"},
+        {Rights::SysLogDelete, "系统日志查询", "删除"},    {Rights::SysLogPrint, "系统日志查询", "打印"},
+        {Rights::ChangePassword, "更改密码", "执行"},      {Rights::UsersView, "用户管理", "只读"},
+        {Rights::UserAdd, "用户管理", "新增"},             {Rights::UserEdit, "用户管理", "编辑"},
+        {Rights::UserDelete, "用户管理", "删除"},          {Rights::UserRights, "用户权限", "执行"},
+        {Rights::DataBackup, "数据备份", "执行"},          {Rights::DataRecovery, "数据恢复", "执行"},
+        {Rights::SystemInit, "系统初始化", "执行"},        {Rights::CompactDatabase, "压缩整理数据库", "执行"},
+        {Rights::ProductClassesView, "产品类别", "只读"},  {Rights::ProductsView, "产品资料", "只读"},
+        {Rights::CustomersView, "客户资料", "只读"},       {Rights::OtherDataView, "其他资料", "只读"},
+        {Rights::SmsPhrasesView, "短信常用短语", "只读"},  {Rights::NotesView, "送货开单", "只读"},
+        {Rights::NoteNew, "送货开单", "新增"},             {Rights::NoteEdit, "送货开单", "编辑"},
+        {Rights::NoteDelete, "送货开单", "删除"},          {Rights::NotePrint, "送货开单", "打印"},
+        {Rights::NoteSignBack, "送货开单", "签回"},        {Rights::NotePaid, "送货开单", "收款"},
+        {Rights::NoteVoid, "送货开单", "作废"},            {Rights::NoteBatch, "送货开单", "批处理"},
+        {Rights::NoteParameters, "送货单参数设置", "执行"}, {Rights::SmsSend, "短信发送", "执行"},
+        {Rights::SmsSettings, "短信功能设置", "执行"},     {Rights::SmsSendLogView, "短信发送查询", "只读"},
+        {Rights::SalesReports, "送货报表统计", "执行"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RightsTree::of(c.right.module).position(QString::fromUtf8(c.group), QString::fromUtf8(c.node)),
+                  c.right.position)
+            << c.group << " " << c.node;
 }
 
 TEST(RightsTicks, LoadingTakesTheStringAsItIs)

@@ -74,6 +74,25 @@ TEST_P(SysEventWindowTest, ClearAndCloseLogTheirWay)
     EXPECT_TRUE(QFile::exists(store->folder().configIni()));
 }
 
+// An operator who may read the log but not clear or print it is told so,
+// before any question, and the log stays as it is.
+TEST_P(SysEventWindowTest, ClearAndPrintNeedTheirRights)
+{
+    store->main().exec("INSERT INTO Employee (A_ID, A_Code, A_Name, A_XTWH) VALUES (2, 'clerk', '张三', ?)",
+                       {QString(13, '1')});
+    loginAs("clerk");
+    TFrmSysEvent window(*services);
+    window.show();
+    const int before = window.grid()->model()->rowCount();
+    for (const char* action : {"act_Clear", "act_Preview", "act_Print"}) {
+        prompter.clear();
+        prompter.answers = {Prompter::Answer::Yes};
+        window.findChild<QAction*>(action)->trigger();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("您没有该操作权限！")}) << action;
+    }
+    EXPECT_EQ(window.grid()->model()->rowCount(), before);
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(SysEventWindowTest);

@@ -41,9 +41,10 @@ protected:
 TEST_P(SysLogCommandsTest, ClearingNeedsTheRightAndAYes)
 {
     services->writeLog("进入", "系统");
+    // Without the right nothing is asked: the window has said why already.
     loginAs("clerk");
     EXPECT_FALSE(SysLogCommands(*services).clear(nullptr));
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("您没有该操作权限！"));
+    EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_EQ(rows(), 1);
 
     loginAs("admin");
@@ -76,7 +77,7 @@ TEST_P(SysLogCommandsTest, PrintingNeedsRightRowsAndTheTemplate)
     loginAs("clerk");
     prompter.clear();
     EXPECT_FALSE(commands.templateReady(nullptr, true, nullptr));
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("您没有该操作权限！"));
+    EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(commands.templateReady(nullptr, false, nullptr)); // designing needs only the template
 }
 

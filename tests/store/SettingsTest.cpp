@@ -1,8 +1,10 @@
 #include "store/DbError.h"
+#include "store/DisplaySettings.h"
 #include "store/SessionSettings.h"
 #include "store/SettingDefinitions.h"
 #include "store/SettingValue.h"
 #include "store/Settings.h"
+#include "store/StartSettings.h"
 #include "support/TestDatabase.h"
 
 using namespace qm;
@@ -100,6 +102,37 @@ TEST(SettingDefinitionsTest, WritersAreHeldToEachSettingsFormAndRange)
     // Remarks take any length; a new note's header defaults fit its fields.
     EXPECT_FALSE(SettingDefinitions::refusal(1024, QString(10000, QChar(0x4E2D))).has_value());
     EXPECT_TRUE(SettingDefinitions::refusal(1075, QString(51, QLatin1Char('x'))).has_value());
+}
+
+// The typed views read the snapshot's texts as the program always has.
+TEST(SettingViewsTest, SnapshotTextsBecomeTypedValues)
+{
+    SessionSettings session;
+    session.refresh(1126, "101");
+    session.refresh(1127, "$00FF0000");
+    session.refresh(1161, "#,##0.##");
+    session.refresh(1163, "￥#,##0.00");
+    const KeyFieldStyle key = KeyFieldStyle::fromSession(session);
+    EXPECT_EQ(key.font, (SettingValue::FontStyle{true, false, true}));
+    EXPECT_EQ(key.color, std::optional<quint32>(0x00FF0000));
+    const DisplayFormats formats = DisplayFormats::fromSession(session);
+    EXPECT_EQ(formats.quantity, QStringLiteral("#,##0.##"));
+    EXPECT_EQ(formats.money, QStringLiteral("￥#,##0.00"));
+    EXPECT_EQ(formats.price, QString());
+
+    // A colour the text does not give leaves the label's own.
+    session.refresh(1127, "");
+    EXPECT_FALSE(KeyFieldStyle::fromSession(session).color.has_value());
+
+    using NoteWindow = AfterLoginSettings::NoteWindow;
+    const QList<QPair<const char*, NoteWindow>> windows = {
+        {"0", NoteWindow::None}, {"1", NoteWindow::WithNewNote}, {"2", NoteWindow::Open},
+        {" 1", NoteWindow::None}, {"", NoteWindow::None},         {"3", NoteWindow::None},
+    };
+    for (const auto& [text, window] : windows) {
+        session.refresh(1071, QString::fromLatin1(text));
+        EXPECT_EQ(AfterLoginSettings::fromSession(session).noteWindow, window) << text;
+    }
 }
 
 class SettingsTest : public test::EngineTest {};

@@ -5,7 +5,6 @@
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DbError.h"
-#include "store/SettingValue.h"
 #include "store/Settings.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FrozenColumns.h"
@@ -44,19 +43,6 @@ namespace qm {
 
 namespace {
 
-QColor colorOf(const Settings& settings, int id)
-{
-    try {
-        const SettingValue::ColorParts parts = SettingValue::colorParts(SettingValue::toColor(settings.text(id)));
-        // A system colour is whatever the grid draws with anyway.
-        if (parts.system)
-            return {};
-        return QColor(parts.red, parts.green, parts.blue);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 // The customer drop-downs of the query panel: a clerk finds a customer by
 // code, name or mnemonic (the pinyin initials in Spell).
 QList<LookupCombo::Column> customerLookupColumns()
@@ -81,29 +67,19 @@ bool marked(const QSqlRecord& row, const char* field)
 
 } // namespace
 
-NoteListColors NoteListColors::fromSettings(const Settings& settings)
-{
-    NoteListColors c;
-    c.enabled = SettingValue::isOn(settings.text(1101));
-    c.printed = {colorOf(settings, 1093), colorOf(settings, 1097)};
-    c.signedBack = {colorOf(settings, 1094), colorOf(settings, 1098)};
-    c.paid = {colorOf(settings, 1095), colorOf(settings, 1099)};
-    c.voided = {colorOf(settings, 1096), colorOf(settings, 1100)};
-    return c;
-}
-
 std::optional<RowColors> NoteStatusColors(const QSqlRecord& row, const NoteListColors& colors)
 {
     if (!colors.enabled)
         return std::nullopt;
+    const auto rowColors = [](const NoteListColors::Pair& p) { return RowColors{p.background, p.text}; };
     if (marked(row, "zf"))
-        return colors.voided;
+        return rowColors(colors.voided);
     if (marked(row, "sk"))
-        return colors.paid;
+        return rowColors(colors.paid);
     if (marked(row, "sh"))
-        return colors.signedBack;
+        return rowColors(colors.signedBack);
     if (marked(row, "dy"))
-        return colors.printed;
+        return rowColors(colors.printed);
     return std::nullopt;
 }
 
@@ -212,7 +188,7 @@ NoteListPanel::NoteListPanel(Services& services, QWidget* parent)
     layout->addWidget(m_tabs, 1);
 
     SafetyNet::run(services.prompter(), this, [&] {
-        m_colors = NoteListColors::fromSettings(Settings(services.db()));
+        m_colors = NoteListColors::load(Settings(services.db()));
     });
     m_grid->setRowColorizer([this](const QSqlRecord& row) { return NoteStatusColors(row, m_colors); });
     ApplyGridFormats(*m_grid, m_services.settings());
@@ -547,11 +523,11 @@ void NoteListPanel::clearConditions()
 
 void NoteListPanel::runFirstQuery()
 {
-    const NotePeriod p = DefaultListPeriod(m_services.settings().value(1159));
-    choosePeriod(true, p);
-    choosePeriod(false, p);
+    const NoteListSettings first = NoteListSettings::fromSession(m_services.settings());
+    choosePeriod(true, first.period);
+    choosePeriod(false, first.period);
     NoteListConditions c = conditions();
-    c.setFirstListFilter(m_services.settings());
+    c.setFirstListFilter(first);
     // Only this query leaves the notes out: the next "查询(F1)" reads the
     // panel again. A refresh after a save or a mark repeats the list as it
     // stands, so its footers keep counting with the filter too.

@@ -28,18 +28,7 @@ class DataGrid;
 class LazySqlModel;
 class LookupCombo;
 class Services;
-class Settings;
 
-// The status colours of the list rows (settings 1093 to 1101).
-struct NoteListColors {
-    bool enabled = false; // 1101 "Y"
-    RowColors printed;    // font 1097, background 1093
-    RowColors signedBack; // 1098, 1094
-    RowColors paid;       // 1099, 1095
-    RowColors voided;     // 1100, 1096
-
-    static NoteListColors fromSettings(const Settings& settings);
-};
 // The colours of one note row by the first mark that applies: void, paid,
 // signed back, printed; nothing (the grid's own colours) otherwise.
 std::optional<RowColors> NoteStatusColors(const QSqlRecord& row, const NoteListColors& colors);
@@ -53,8 +42,8 @@ public:
     explicit NoteListPanel(Services& services, QWidget* parent = nullptr);
     ~NoteListPanel() override;
 
-    // Periods from setting 1159, the first-list filter from 1083 to 1085, one
-    // query with it, and the filter dropped again.
+    // Periods and the first-list filter from NoteListSettings, one query
+    // with it, and the filter dropped again.
     void runFirstQuery();
     // "查询(F1)".
     void runQuery();

@@ -3,6 +3,7 @@
 #include "notes/NoteMarks.h"
 #include "notes/NoteReceipt.h"
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "store/DbError.h"
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
@@ -13,12 +14,6 @@
 namespace qm {
 
 namespace {
-
-// Positions in the operator's delivery-note rights.
-constexpr int kRightSignBack = 8;
-constexpr int kRightPaid = 9;
-constexpr int kRightVoid = 10;
-constexpr int kRightBatch = 11;
 
 QString codeOf(const QSqlRecord& note)
 {
@@ -94,11 +89,11 @@ QSqlRecord NoteMarkCommands::currentNote() const
     return m_currentNote ? m_currentNote() : QSqlRecord();
 }
 
-void NoteMarkCommands::runMark(int right, const std::function<MarkResult(NoteMarks&, const QString&)>& command)
+void NoteMarkCommands::runMark(Right right, const std::function<MarkResult(NoteMarks&, const QString&)>& command)
 {
     if (!m_browsing)
         return;
-    if (!m_services.HasRight(right, m_services.operatorSession().rightsSales, true, m_window))
+    if (!RequireRight(m_services, right, m_window))
         return;
     const QString code = codeOf(currentNote());
     if (code.isEmpty())
@@ -121,17 +116,17 @@ void NoteMarkCommands::runMark(int right, const std::function<MarkResult(NoteMar
 
 void NoteMarkCommands::toggleSignBack()
 {
-    runMark(kRightSignBack, [](NoteMarks& m, const QString& code) { return m.toggleSignBack(code); });
+    runMark(Rights::NoteSignBack, [](NoteMarks& m, const QString& code) { return m.toggleSignBack(code); });
 }
 
 void NoteMarkCommands::togglePaid()
 {
-    runMark(kRightPaid, [](NoteMarks& m, const QString& code) { return m.togglePaid(code); });
+    runMark(Rights::NotePaid, [](NoteMarks& m, const QString& code) { return m.togglePaid(code); });
 }
 
 void NoteMarkCommands::toggleVoid()
 {
-    runMark(kRightVoid, [](NoteMarks& m, const QString& code) { return m.toggleVoid(code); });
+    runMark(Rights::NoteVoid, [](NoteMarks& m, const QString& code) { return m.toggleVoid(code); });
 }
 
 void NoteMarkCommands::receipt()
@@ -151,7 +146,7 @@ void NoteMarkCommands::batch()
 {
     if (!m_browsing)
         return;
-    if (!m_services.HasRight(kRightBatch, m_services.operatorSession().rightsSales, true, m_window))
+    if (!RequireRight(m_services, Rights::NoteBatch, m_window))
         return;
     if (currentNote().isEmpty()) {
         m_services.prompter().inform(m_window, QStringLiteral("表记录为空，操作无效！"), QStringLiteral("提示"));

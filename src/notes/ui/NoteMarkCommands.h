@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/Rights.h"
+
 #include <QList>
 #include <QObject>
 #include <QSqlRecord>
@@ -70,7 +72,7 @@ private:
     QSqlRecord currentNote() const;
     bool browsing() const { return m_browsing; }
     // Right check, the mark on the current note, then the window is told.
-    void runMark(int right, const std::function<MarkResult(NoteMarks&, const QString&)>& command);
+    void runMark(Right right, const std::function<MarkResult(NoteMarks&, const QString&)>& command);
 
     Services& m_services;
     QWidget* m_window;

@@ -19,6 +19,7 @@
 #include "notes/NoteSaver.h"
 #include "notes/ui/TFrmOldPriceSelect.h"
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/BillNumbering.h"
@@ -60,8 +61,6 @@
 namespace qm {
 
 namespace {
-
-constexpr int kRightPrint = 7;
 
 const QString kProductHint = QStringLiteral("在此选择或双击选择");
 
@@ -208,7 +207,7 @@ public:
     }
 
 private:
-    // Settings 1151–1155, 1186 and 1188, as the window read them when shown.
+    // The look-up and completion switches, as the window read them when shown.
     void applyLookup(LookupCombo* combo, const QString& column) const
     {
         const NoteEditorSettings::Lookup lookup = m_settings.lookupFor(column);
@@ -248,7 +247,7 @@ TFSaleXSD::TFSaleXSD(Services& services, QWidget* parent, const QString& command
     // Creating the window: the list's layout, the numbering flags, the
     // first list, the customer and product lists.
     m_list->restoreLayout(windowName());
-    m_controller.setModeListener([this](RecordWindowController::Mode) { modeChanged(); });
+    m_controller.setModeListener([this](RecordWindowController::Mode) { ToggleEditMode(); });
     m_controller.setStoreStep([this] { return storeNote(); });
     m_header->setCodeEnabled(!m_controller.billFlags().autoCode);
     loadLists();
@@ -299,7 +298,7 @@ void TFSaleXSD::buildActions()
     // The list's export comes with the spreadsheet export; until then the command ends after its check.
     make("Act_Export", QStringLiteral("导出(F9)"), Qt::Key_F9, [this] { emptyList(); });
     const auto print = [this](NotePrintCommands::Command command) {
-        if (!m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this))
+        if (!RequireRight(m_services, Rights::NotePrint, this))
             return;
         if (command == NotePrintCommands::Command::Print && emptyList())
             return;
@@ -313,7 +312,7 @@ void TFSaleXSD::buildActions()
     make("Act_xzyl", QStringLiteral("选择格式预览"), QKeySequence(Qt::CTRL | Qt::Key_F2),
          [print] { print(PrintCommand::ChoosePreview); });
     const auto rightOnly = [this] {
-        m_services.HasRight(kRightPrint, m_services.operatorSession().rightsSales, true, this);
+        RequireRight(m_services, Rights::NotePrint, this);
     };
     make("Act_BatchPrint", QStringLiteral("批量打印"), QKeySequence(Qt::CTRL | Qt::Key_P), rightOnly);
     make("Act_BlankPrint", QStringLiteral("打印空白单据"), QKeySequence(Qt::CTRL | Qt::Key_D), rightOnly);
@@ -683,7 +682,7 @@ void TFSaleXSD::showEvent(QShowEvent* event)
 void TFSaleXSD::applyEditorSettings()
 {
     Settings settings(m_services.db());
-    m_editor = NoteEditorSettings::load(settings, m_services.settings());
+    m_editor = NoteEditorSettings::load(settings);
     m_fill = NoteFillSettings::load(settings, m_services.settings());
     m_input->setSettings(m_fill);
     m_draft.setSettings(NoteSettings::load(settings, m_services.settings()));
@@ -922,7 +921,7 @@ void TFSaleXSD::updateLineCommands()
     m_stripDelete->setEnabled(hasLines);
 }
 
-void TFSaleXSD::modeChanged()
+void TFSaleXSD::ToggleEditMode()
 {
     const bool editing = isEditing();
     const bool browse = !editing;

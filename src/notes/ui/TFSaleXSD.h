@@ -106,8 +106,9 @@ private:
     void applyEditorSettings();
     void applyFieldCaptions();
     void applyRequiredFields();
-    // Follows the controller's mode: the commands, boxes and list of each mode.
-    void modeChanged();
+    // Follows the controller's mode (browse or editing): the commands,
+    // boxes and list of each mode.
+    void ToggleEditMode();
     // The controller learns the list's current note before a command.
     void showListedNote();
     // The window's part of a save; true once stored.

@@ -114,7 +114,7 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(Services& services, QWidget* parent, Note
 
     // Load: the printers first, since the stored printer is a position in their list.
     NoteParameters::Printers printers;
-    if (auto* box = qobject_cast<QComboBox*>(control(1070))) {
+    if (auto* box = qobject_cast<QComboBox*>(control(NoteParameters::Printer))) {
         if (m_hooks.printerNames)
             box->addItems(m_hooks.printerNames());
         printers.count = box->count();
@@ -163,13 +163,13 @@ void TFrmGoodsOrderInfo::buildTabs()
         }
         case Form::Number: {
             auto* box = new QSpinBox(parent);
-            box->setRange(0, 999);
+            box->setRange(p.min, p.max);
             w = box;
             break;
         }
         case Form::Text: {
             auto* edit = new QLineEdit(parent);
-            if (p.id == 1072) {
+            if (p.id == NoteParameters::DefaultQuantity) {
                 // Whole quantities only: the box of the note window takes it as typed.
                 edit->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -278,20 +278,20 @@ void TFrmGoodsOrderInfo::buildTabs()
         m_statementTemplates->setObjectName(QStringLiteral("cbbStatementTemplate"));
         for (QComboBox* box : {m_noteTemplates, m_statementTemplates})
             box->setMinimumWidth(220);
-        tg->addWidget(makeControl(*NoteParameters::find(1081), templates), 0, 0);
+        tg->addWidget(makeControl(*NoteParameters::find(NoteParameters::OneNoteTemplate), templates), 0, 0);
         tg->addWidget(m_noteTemplates, 0, 1);
-        tg->addWidget(makeControl(*NoteParameters::find(1082), templates), 1, 0);
+        tg->addWidget(makeControl(*NoteParameters::find(NoteParameters::OneStatementTemplate), templates), 1, 0);
         tg->addWidget(m_statementTemplates, 1, 1);
-        tg->addWidget(makeControl(*NoteParameters::find(1080), templates), 2, 0);
-        tg->addWidget(makeControl(*NoteParameters::find(1158), templates), 3, 0);
+        tg->addWidget(makeControl(*NoteParameters::find(NoteParameters::HidePrices), templates), 2, 0);
+        tg->addWidget(makeControl(*NoteParameters::find(NoteParameters::HideMaker), templates), 3, 0);
         tg->setColumnStretch(2, 1);
         pageLayout->addWidget(templates);
 
         auto* printer = new QGroupBox(groups.at(1), page);
         auto* pg = new QGridLayout(printer);
-        pg->addWidget(makeControl(*NoteParameters::find(1068), printer), 0, 0);
-        pg->addWidget(makeControl(*NoteParameters::find(1069), printer), 1, 0);
-        QWidget* printers = makeControl(*NoteParameters::find(1070), printer);
+        pg->addWidget(makeControl(*NoteParameters::find(NoteParameters::ChoosePrinter), printer), 0, 0);
+        pg->addWidget(makeControl(*NoteParameters::find(NoteParameters::FixedPrinter), printer), 1, 0);
+        QWidget* printers = makeControl(*NoteParameters::find(NoteParameters::Printer), printer);
         printers->setMinimumWidth(220);
         pg->addWidget(printers, 1, 1);
         pg->setColumnStretch(2, 1);
@@ -481,8 +481,8 @@ void TFrmGoodsOrderInfo::applyTemplateDefaults()
 {
     if (!m_hooks.makeDefault)
         return;
-    const bool oneNote = static_cast<QCheckBox*>(control(1081))->isChecked();
-    const bool oneStatement = static_cast<QCheckBox*>(control(1082))->isChecked();
+    const bool oneNote = static_cast<QCheckBox*>(control(NoteParameters::OneNoteTemplate))->isChecked();
+    const bool oneStatement = static_cast<QCheckBox*>(control(NoteParameters::OneStatementTemplate))->isChecked();
     if (!oneNote && !oneStatement)
         return;
     // The boxes are filled when their tab is first shown; a default chosen
@@ -535,7 +535,7 @@ void TFrmGoodsOrderInfo::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_tabs->setCurrentIndex(0);
-    if (QWidget* first = control(1065))
+    if (QWidget* first = control(NoteParameters::UpdateCustomer))
         first->setFocus(Qt::OtherFocusReason);
 }
 

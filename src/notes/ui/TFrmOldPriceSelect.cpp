@@ -3,6 +3,7 @@
 #include "security/Services.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/DisplaySettings.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableModel.h"
 #include "core/Prompter.h"
@@ -126,8 +127,9 @@ TFrmOldPriceSelect::TFrmOldPriceSelect(Services& services, const QString& itemCo
     layout->addLayout(top);
 
     m_model = new PriceHistoryModel(this);
-    const QString priceMask = services.settings().value(1162);
-    const QString quantityMask = services.settings().value(1161);
+    const DisplayFormats formats = DisplayFormats::fromSession(services.settings());
+    const QString priceMask = formats.price;
+    const QString quantityMask = formats.quantity;
     m_model->setColumns({
         {QStringLiteral("orderdate"), QStringLiteral("送货日期"), ColumnKind::Date, {}, {}, {}, 100},
         {QStringLiteral("clientname"), QStringLiteral("客户名称"), ColumnKind::Text, {}, {}, {}, 200},

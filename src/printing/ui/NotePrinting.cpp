@@ -3,6 +3,7 @@
 #include "masterdata/PickerQueries.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/NotePrintData.h"
+#include "printing/NotePrintSettings.h"
 #include "printing/NotePrintedMark.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
@@ -16,7 +17,6 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/SessionSettings.h"
-#include "store/SettingValue.h"
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
@@ -41,7 +41,7 @@ NotePrinting::NotePrinting(Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_templates(services.store().templateDatabasePath())
 {
     NotePrintData::setSessionVariables(m_variables, services.db(), services.store().companyName());
-    m_showDialog = services.settings().isOn(1068);
+    m_showDialog = NotePrintSettings::fromSession(services.settings()).choosePrinter;
 }
 
 NotePrinting::~NotePrinting() = default;
@@ -58,11 +58,12 @@ QDateTime NotePrinting::now() const
 QString NotePrinting::chosenPrinter() const
 {
     // The engine's list has two entries of its own ahead of the system's
-    // printers; 1070 counts in the system's list. A position the list does
-    // not have falls back to the default printer.
-    if (!m_services.settings().isOn(1069))
+    // printers; the stored position counts in the system's list. A position
+    // the list does not have falls back to the default printer.
+    const NotePrintSettings settings = NotePrintSettings::fromSession(m_services.settings());
+    if (!settings.fixedPrinter)
         return {};
-    const int position = m_services.settings().integer(1070, 0) + 2;
+    const int position = settings.printerPosition + 2;
     const QStringList names = m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames();
     return report::ChoosePrinterByPosition(position, names).printerName;
 }
@@ -126,7 +127,7 @@ bool NotePrinting::PrintByDefaultTemplate(QWidget* parent, const QString& classN
         m_services.prompter().error(parent, error);
         return false;
     }
-    m_showDialog = m_services.settings().isOn(1068);
+    m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
     return render(parent, engine, *row, print);
 }
 
@@ -317,7 +318,8 @@ void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
             return;
         }
         Database& db = m_services.db();
-        if (m_services.settings().isOn(1189)) {
+        const NotePrintSettings settings = NotePrintSettings::fromSession(m_services.settings());
+        if (settings.markPrinted) {
             if (!MarkNotePrinted(db, m_services.settings(), code, m_services.operatorSession().name, now())) {
                 Q_EMIT notePrinted(code);
                 return;
@@ -325,7 +327,7 @@ void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
             if (job->marked)
                 job->marked(code);
         }
-        if (m_services.settings().value(1041) == QLatin1String("2") && m_messageHook) {
+        if (settings.messageAfterPrint && m_messageHook) {
             PrintedNoteMessage message;
             message.mobile = CustomerMobilePhone(db, job->header.text(QStringLiteral("clientcode")));
             message.contact = job->header.text(QStringLiteral("contactman"));

@@ -44,7 +44,7 @@ struct PrinterSetup {
 // nothing is logged or marked).
 using PrintTarget = std::function<bool(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)>;
 
-// What the print event hands to the text-message window (setting 1041 = "2").
+// What the print event hands to the text-message window (NotePrintSettings::messageAfterPrint).
 struct PrintedNoteMessage {
     QString mobile;      // the customer's MobilPhone
     QString contact;     // "[联系人]"
@@ -79,7 +79,7 @@ public:
     void setChooserShown(std::function<void(TFrmSelectReport&)> shown) { m_chooserShown = std::move(shown); }
     // The designer once it is made (default: shown).
     void setDesignerShown(std::function<void(report::ReportDesigner&)> shown) { m_designerShown = std::move(shown); }
-    // The text-message window after a print (setting 1041 = "2"); empty: nothing opens.
+    // The text-message window after a print when the settings ask for it; empty: nothing opens.
     void setMessageHook(std::function<void(QWidget* window, const PrintedNoteMessage&)> hook)
     {
         m_messageHook = std::move(hook);
@@ -111,10 +111,10 @@ public:
     // prepared the statement: "[" + window title + "]".
     void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
 
-    // The printer dialog state a job uses: set from setting 1068 by every
-    // default print and left alone by the chooser.
+    // The printer dialog state a job uses: set from NotePrintSettings by
+    // every default print and left alone by the chooser.
     bool showPrintDialog() const { return m_showDialog; }
-    // The printer a loaded template goes to (settings 1069, 1070).
+    // The printer a loaded template goes to (NotePrintSettings).
     QString chosenPrinter() const;
     QDateTime now() const;
 

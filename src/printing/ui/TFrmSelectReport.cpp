@@ -2,6 +2,7 @@
 
 #include "printing/ui/NotePrinting.h"
 #include "printing/DeveloperWords.h"
+#include "printing/NotePrintSettings.h"
 #include "report/ReportTemplate.h"
 #include "security/Services.h"
 #include "store/DbError.h"
@@ -124,8 +125,9 @@ TFrmSelectReport::TFrmSelectReport(NotePrinting& printing, const QString& classN
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_hidePrices->setChecked(services.settings().isOn(1080));
-    m_hideMaker->setChecked(services.settings().isOn(1158));
+    const NotePrintSettings settings = NotePrintSettings::fromSession(services.settings());
+    m_hidePrices->setChecked(settings.hidePrices);
+    m_hideMaker->setChecked(settings.hideMaker);
 
     reload(-1);
     // The default template is highlighted first (the first row when the class has none).

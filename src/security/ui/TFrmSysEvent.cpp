@@ -2,6 +2,7 @@
 
 #include "security/Services.h"
 #include "security/SysLogView.h"
+#include "security/ui/RequireRight.h"
 #include "security/ui/TFrmLogProperty.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -194,6 +195,8 @@ void TFrmSysEvent::showProperties()
 
 void TFrmSysEvent::clearLog()
 {
+    if (!RequireRight(m_services, Rights::SysLogDelete, this))
+        return;
     SafetyNet::run(m_services.prompter(), this, [&] {
         if (SysLogCommands(m_services).clear(this))
             refresh();
@@ -202,6 +205,8 @@ void TFrmSysEvent::clearLog()
 
 void TFrmSysEvent::printLog(bool preview)
 {
+    if (!RequireRight(m_services, Rights::SysLogPrint, this))
+        return;
     SafetyNet::run(m_services.prompter(), this, [&] {
         SysLogCommands(m_services).print(this, preview, m_newestFirst, windowTitle(), m_printing);
     });

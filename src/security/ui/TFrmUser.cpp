@@ -1,9 +1,11 @@
 #include "security/ui/TFrmUser.h"
 
 #include "security/Services.h"
+#include "security/ui/RequireRight.h"
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
+#include "store/DisplaySettings.h"
 #include "store/SettingValue.h"
 #include "security/ui/RecordWindowUi.h"
 #include "widgets/EnterWalk.h"
@@ -40,24 +42,24 @@ const QString kLayoutSection = QStringLiteral("FrmUser");
 // Stands for a stored password in the password box; never a password.
 const QString kPasswordMask(8, QLatin1Char('*'));
 
-// Labels of required fields take the firm's style (settings 1126, 1127).
+// Labels of required fields take the firm's style (KeyFieldStyle).
 void applyKeyFieldStyle(QLabel* label, const SessionSettings& settings)
 {
-    const SettingValue::FontStyle style = SettingValue::toFontStyle(settings.value(1126));
+    const KeyFieldStyle key = KeyFieldStyle::fromSession(settings);
+    const SettingValue::FontStyle style = key.font;
     QFont font = label->font();
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     label->setFont(font);
-    try {
-        const SettingValue::ColorParts c = SettingValue::colorParts(SettingValue::toColor(settings.value(1127)));
+    // No colour of the firm's own: the label keeps the usual one.
+    if (key.color) {
+        const SettingValue::ColorParts c = SettingValue::colorParts(*key.color);
         if (!c.system) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
             label->setPalette(palette);
         }
-    } catch (const ConversionError&) {
-        // No colour of the firm's own: the label keeps the usual one.
     }
 }
 
