@@ -204,7 +204,7 @@ std::vector<std::vector<TextItem>>& BaselinePages()
         PrepareEngine(engine);
         class Collect : public PageSink {
         public:
-            explicit Collect(std::vector<std::vector<TextItem>>& out) : out_(out) {}
+            explicit Collect(std::vector<std::vector<TextItem>>& out) : m_out(out) {}
             bool addPage(const PreparedPage& page) override
             {
                 std::vector<TextItem> items;
@@ -215,12 +215,12 @@ std::vector<std::vector<TextItem>>& BaselinePages()
                     flags |= p.hAlign == HAlign::Right ? Qt::AlignRight : (p.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft);
                     items.push_back({p.rect, p.text, p.font.pointSize, p.font.bold, flags});
                 }
-                out_.push_back(std::move(items));
+                m_out.push_back(std::move(items));
                 return true;
             }
 
         private:
-            std::vector<std::vector<TextItem>>& out_;
+            std::vector<std::vector<TextItem>>& m_out;
         } collect(result);
         for (int n = 0; n < gNotes; ++n) {
             engine.setDataset(Note(n));

@@ -108,20 +108,20 @@ void NoteDraft::lineRule(const QString& column)
     } else if (Is(column, "spec")) {
         ApplySpecWeight();
     } else if (Is(column, "UnitWeight")) {
-        RuleW1();
+        ruleW1();
     } else if (Is(column, "Weight")) {
-        RuleW2();
+        ruleW2();
     } else if (Is(column, "Countt2")) {
-        RuleW3();
+        ruleW3();
     }
 }
 
 void NoteDraft::headerRule(const QString& column)
 {
     if (Is(column, "Total") || Is(column, "fYHMoney"))
-        RuleH1();
+        ruleH1();
     else if (Is(column, "fYSMoney") || Is(column, "fYFMoney"))
-        RuleH2();
+        ruleH2();
 }
 
 void NoteDraft::repaint()
@@ -162,7 +162,7 @@ void NoteDraft::ApplySpecWeight()
     storeCurrent(kWeight, StoredWeight(SpecWeight(current(), m_settings.weightMode), m_settings));
 }
 
-void NoteDraft::RuleW1()
+void NoteDraft::ruleW1()
 {
     const double g = UnitWeightCandidate(current(), m_settings.weightMode);
     storeCurrent(kWeight, StoredWeight(g, m_settings));
@@ -171,14 +171,14 @@ void NoteDraft::RuleW1()
     repaint();
 }
 
-void NoteDraft::RuleW2()
+void NoteDraft::ruleW2()
 {
     if (const std::optional<double> q = QuantityFromWeight(current(), current().number(kWeight), m_settings))
         storeCurrent(kCountt, *q);
     repaint();
 }
 
-void NoteDraft::RuleW3()
+void NoteDraft::ruleW3()
 {
     if (m_settings.quantityMode == 2) {
         if (const std::optional<double> q = QuantityFromWeight(current(), current().number(kWeight), m_settings))
@@ -189,7 +189,7 @@ void NoteDraft::RuleW3()
 
 // --- header rules -----------------------------------------------------------
 
-void NoteDraft::RuleH1()
+void NoteDraft::ruleH1()
 {
     const QString total = QStringLiteral("Total");
     const QString discount = QStringLiteral("fYHMoney");
@@ -199,7 +199,7 @@ void NoteDraft::RuleH1()
         storeHeader(QStringLiteral("fYSMoney"), m_header.number(total) - m_header.number(discount));
 }
 
-void NoteDraft::RuleH2()
+void NoteDraft::ruleH2()
 {
     const QString receivable = QStringLiteral("fYSMoney");
     const QString received = QStringLiteral("fYFMoney");
@@ -215,7 +215,7 @@ NoteDraft::LineShare NoteDraft::shareOf(const NoteLine& line)
             FourPlaces(line.number(QStringLiteral("lr")))};
 }
 
-void NoteDraft::RecalcTotals()
+void NoteDraft::recalcTotals()
 {
     m_shares.clear();
     m_shares.reserve(m_lines.size());
@@ -237,7 +237,7 @@ void NoteDraft::recountShare(int row, const std::optional<LineShare>& now)
     m_sum.add(m_shares[i], 1);
     if (!std::isfinite(static_cast<double>(m_sum.money)) || !std::isfinite(static_cast<double>(m_sum.cost))
         || !std::isfinite(static_cast<double>(m_sum.profit))) {
-        RecalcTotals(); // an infinite amount cannot be taken out again by subtraction
+        recalcTotals(); // an infinite amount cannot be taken out again by subtraction
         return;
     }
     storeTotals();
@@ -480,7 +480,7 @@ std::optional<NoteRefusal> NoteDraft::prepareLinesForSave(const QString& code)
     }
     m_current = m_lines.empty() ? -1 : 0;
     // The stored totals are always those of the stored lines.
-    RecalcTotals();
+    recalcTotals();
     return std::nullopt;
 }
 

@@ -104,7 +104,7 @@ public:
     void ApplySpecWeight();
     // T1: the header's totals from all lines of the note, added up anew.
     // Posting or deleting a line changes them by that line alone.
-    void RecalcTotals();
+    void recalcTotals();
 
     // Replaces the lines with stored rows (each carries its sid); nothing pending.
     void loadLines(std::vector<NoteLine> lines);
@@ -143,11 +143,11 @@ private:
     bool storeHeader(const QString& column, const QVariant& value);
     void lineRule(const QString& column);
     void headerRule(const QString& column);
-    void RuleW1();
-    void RuleW2();
-    void RuleW3();
-    void RuleH1();
-    void RuleH2();
+    void ruleW1();
+    void ruleW2();
+    void ruleW3();
+    void ruleH1();
+    void ruleH2();
     void repaint();
     std::optional<NoteRefusal> newLine(bool append);
     void finishPost();

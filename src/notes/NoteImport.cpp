@@ -275,7 +275,7 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
             return result;
         }
     }
-    draft.RecalcTotals();
+    draft.recalcTotals();
     if (const QString bad = nonFiniteField(draft.header(), NoteHeader::numericColumnNames(), QStringLiteral("表头 "));
         !bad.isEmpty()) {
         result.message = bad;

@@ -37,24 +37,24 @@ OpenCcConverter::OpenCcConverter(const QString& config)
     }
     opencc_t handle = opencc_open(path.toLocal8Bit().constData());
     if (handle == reinterpret_cast<opencc_t>(-1)) {
-        error_ = QString::fromUtf8(opencc_error());
+        m_error = QString::fromUtf8(opencc_error());
         return;
     }
-    handle_ = handle;
+    m_handle = handle;
 }
 
 OpenCcConverter::~OpenCcConverter()
 {
-    if (handle_)
-        opencc_close(static_cast<opencc_t>(handle_));
+    if (m_handle)
+        opencc_close(static_cast<opencc_t>(m_handle));
 }
 
 QString OpenCcConverter::toTraditional(const QString& simplified) const
 {
-    if (!handle_ || simplified.isEmpty())
+    if (!m_handle || simplified.isEmpty())
         return simplified;
     const QByteArray utf8 = simplified.toUtf8();
-    char* converted = opencc_convert_utf8(static_cast<opencc_t>(handle_), utf8.constData(), size_t(utf8.size()));
+    char* converted = opencc_convert_utf8(static_cast<opencc_t>(m_handle), utf8.constData(), size_t(utf8.size()));
     if (!converted)
         return simplified;
     const QString result = QString::fromUtf8(converted);

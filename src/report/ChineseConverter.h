@@ -32,13 +32,13 @@ public:
     OpenCcConverter(const OpenCcConverter&) = delete;
     OpenCcConverter& operator=(const OpenCcConverter&) = delete;
 
-    bool isValid() const { return handle_ != nullptr; }
-    QString errorText() const { return error_; }
+    bool isValid() const { return m_handle != nullptr; }
+    QString errorText() const { return m_error; }
     QString toTraditional(const QString& simplified) const override;
 
 private:
-    void* handle_ = nullptr;
-    QString error_;
+    void* m_handle = nullptr;
+    QString m_error;
 };
 
 } // namespace qm::report

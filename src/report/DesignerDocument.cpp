@@ -118,39 +118,39 @@ bool SameRect(const QRectF& a, const QRectF& b)
 
 class DocumentCommand : public QUndoCommand {
 public:
-    DocumentCommand(DesignerDocument* doc, const QString& text) : QUndoCommand(text), doc_(doc) {}
+    DocumentCommand(DesignerDocument* doc, const QString& text) : QUndoCommand(text), m_doc(doc) {}
 
 protected:
-    DesignerDocument* doc_;
+    DesignerDocument* m_doc;
 };
 
 class InsertCommand : public DocumentCommand {
 public:
     InsertCommand(DesignerDocument* doc, ReportBand* band, std::vector<std::unique_ptr<ReportObject>> objects,
                   const QString& text)
-        : DocumentCommand(doc, text), band_(band), held_(std::move(objects))
+        : DocumentCommand(doc, text), m_band(band), m_held(std::move(objects))
     {
     }
     void redo() override
     {
-        inserted_.clear();
-        for (auto& o : held_)
-            inserted_.append(doc_->report().insertObject(*band_, std::move(o)));
-        held_.clear();
-        doc_->notifyChanged();
+        m_inserted.clear();
+        for (auto& o : m_held)
+            m_inserted.append(m_doc->report().insertObject(*m_band, std::move(o)));
+        m_held.clear();
+        m_doc->notifyChanged();
     }
     void undo() override
     {
-        for (auto it = inserted_.rbegin(); it != inserted_.rend(); ++it)
-            held_.insert(held_.begin(), band_->takeObject(*it));
-        doc_->notifyChanged();
+        for (auto it = m_inserted.rbegin(); it != m_inserted.rend(); ++it)
+            m_held.insert(m_held.begin(), m_band->takeObject(*it));
+        m_doc->notifyChanged();
     }
-    const QList<ReportObject*>& inserted() const { return inserted_; }
+    const QList<ReportObject*>& inserted() const { return m_inserted; }
 
 private:
-    ReportBand* band_;
-    std::vector<std::unique_ptr<ReportObject>> held_;
-    QList<ReportObject*> inserted_;
+    ReportBand* m_band;
+    std::vector<std::unique_ptr<ReportObject>> m_held;
+    QList<ReportObject*> m_inserted;
 };
 
 class DeleteCommand : public DocumentCommand {
@@ -159,21 +159,21 @@ public:
         : DocumentCommand(doc, DesignerTexts::action(QStringLiteral("delete")))
     {
         for (ReportObject* o : objects)
-            entries_.push_back({o, doc->report().bandOf(o), -1, nullptr});
+            m_entries.push_back({o, doc->report().bandOf(o), -1, nullptr});
     }
     void redo() override
     {
-        for (Entry& e : entries_) {
+        for (Entry& e : m_entries) {
             e.index = IndexInBand(*e.band, e.object);
             e.held = e.band->takeObject(e.object);
         }
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
     void undo() override
     {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
             InsertObjectAt(*it->band, std::move(it->held), it->index);
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
 
 private:
@@ -183,7 +183,7 @@ private:
         int index;
         std::unique_ptr<ReportObject> held;
     };
-    std::vector<Entry> entries_;
+    std::vector<Entry> m_entries;
 };
 
 class PlaceCommand : public DocumentCommand {
@@ -192,28 +192,28 @@ public:
         : DocumentCommand(doc, text)
     {
         for (const DesignerPlacement& p : placements)
-            moves_.append({p.object, doc->report().bandOf(p.object), -1, p.object->rect(), p.band, p.rect});
+            m_moves.append({p.object, doc->report().bandOf(p.object), -1, p.object->rect(), p.band, p.rect});
     }
     void redo() override
     {
-        for (Move& m : moves_) {
+        for (Move& m : m_moves) {
             if (m.toBand != m.fromBand) {
                 m.fromIndex = IndexInBand(*m.fromBand, m.object);
                 m.toBand->addObject(m.fromBand->takeObject(m.object));
             }
             m.object->setGeometry(m.toRect.x(), m.toRect.y(), m.toRect.width(), m.toRect.height());
         }
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
     void undo() override
     {
-        for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
+        for (auto it = m_moves.rbegin(); it != m_moves.rend(); ++it) {
             if (it->toBand != it->fromBand)
                 InsertObjectAt(*it->fromBand, it->toBand->takeObject(it->object), it->fromIndex);
             const QRectF& r = it->fromRect;
             it->object->setGeometry(r.x(), r.y(), r.width(), r.height());
         }
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
 
 private:
@@ -225,7 +225,7 @@ private:
         ReportBand* toBand;
         QRectF toRect;
     };
-    QList<Move> moves_;
+    QList<Move> m_moves;
 };
 
 class PropertyCommand : public DocumentCommand {
@@ -237,7 +237,7 @@ public:
         QVariant after;
     };
     PropertyCommand(DesignerDocument* doc, QList<Change> changes, const QString& text)
-        : DocumentCommand(doc, text), changes_(std::move(changes))
+        : DocumentCommand(doc, text), m_changes(std::move(changes))
     {
     }
     void redo() override { apply(true); }
@@ -246,18 +246,18 @@ public:
 private:
     void apply(bool forward)
     {
-        for (const Change& c : changes_) {
+        for (const Change& c : m_changes) {
             const QVariant& v = forward ? c.after : c.before;
             if (c.name == u"name") {
                 if (auto* object = dynamic_cast<ReportObject*>(c.element))
-                    doc_->report().renameObject(*object, v.toString());
+                    m_doc->report().renameObject(*object, v.toString());
             } else {
                 c.element->set(c.name, v);
             }
         }
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
-    QList<Change> changes_;
+    QList<Change> m_changes;
 };
 
 class OrderCommand : public DocumentCommand {
@@ -268,24 +268,24 @@ public:
         QList<ReportObject*> after;
     };
     OrderCommand(DesignerDocument* doc, QList<BandOrder> orders, const QString& text)
-        : DocumentCommand(doc, text), orders_(std::move(orders))
+        : DocumentCommand(doc, text), m_orders(std::move(orders))
     {
     }
     void redo() override
     {
-        for (const BandOrder& o : orders_)
+        for (const BandOrder& o : m_orders)
             SetOrder(*o.band, o.after);
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
     void undo() override
     {
-        for (const BandOrder& o : orders_)
+        for (const BandOrder& o : m_orders)
             SetOrder(*o.band, o.before);
-        doc_->notifyChanged();
+        m_doc->notifyChanged();
     }
 
 private:
-    QList<BandOrder> orders_;
+    QList<BandOrder> m_orders;
 };
 
 class BandCommand : public DocumentCommand {
@@ -293,92 +293,92 @@ public:
     // Adding: band given, not yet in the page. Removing: band in the page.
     BandCommand(DesignerDocument* doc, ReportPage* page, std::unique_ptr<ReportBand> added, ReportBand* removed,
                 const QString& text)
-        : DocumentCommand(doc, text), page_(page), adding_(added != nullptr)
+        : DocumentCommand(doc, text), m_page(page), m_adding(added != nullptr)
     {
-        if (adding_) {
-            band_ = added.get();
-            held_ = std::move(added);
-            index_ = int(page->bands().size());
+        if (m_adding) {
+            m_band = added.get();
+            m_held = std::move(added);
+            m_index = int(page->bands().size());
         } else {
-            band_ = removed;
+            m_band = removed;
         }
     }
-    void redo() override { adding_ ? put() : take(); }
-    void undo() override { adding_ ? take() : put(); }
+    void redo() override { m_adding ? put() : take(); }
+    void undo() override { m_adding ? take() : put(); }
 
 private:
     void put()
     {
-        InsertBandAt(*page_, std::move(held_), index_);
-        doc_->notifyChanged();
+        InsertBandAt(*m_page, std::move(m_held), m_index);
+        m_doc->notifyChanged();
     }
     void take()
     {
-        for (size_t i = 0; i < page_->bands().size(); ++i)
-            if (page_->bands()[i].get() == band_)
-                index_ = int(i);
-        held_ = page_->takeBand(band_);
-        doc_->notifyChanged();
+        for (size_t i = 0; i < m_page->bands().size(); ++i)
+            if (m_page->bands()[i].get() == m_band)
+                m_index = int(i);
+        m_held = m_page->takeBand(m_band);
+        m_doc->notifyChanged();
     }
-    ReportPage* page_;
-    bool adding_;
-    ReportBand* band_ = nullptr;
-    std::unique_ptr<ReportBand> held_;
-    int index_ = 0;
+    ReportPage* m_page;
+    bool m_adding;
+    ReportBand* m_band = nullptr;
+    std::unique_ptr<ReportBand> m_held;
+    int m_index = 0;
 };
 
 class PageCommand : public DocumentCommand {
 public:
     PageCommand(DesignerDocument* doc, std::unique_ptr<ReportPage> page, const QString& text)
-        : DocumentCommand(doc, text), page_(page.get()), held_(std::move(page))
+        : DocumentCommand(doc, text), m_page(page.get()), m_held(std::move(page))
     {
     }
     void redo() override
     {
-        doc_->report().addPage(std::move(held_));
-        doc_->notifyChanged();
+        m_doc->report().addPage(std::move(m_held));
+        m_doc->notifyChanged();
     }
     void undo() override
     {
-        held_ = doc_->report().takePage(page_);
-        doc_->notifyChanged();
+        m_held = m_doc->report().takePage(m_page);
+        m_doc->notifyChanged();
     }
 
 private:
-    ReportPage* page_;
-    std::unique_ptr<ReportPage> held_;
+    ReportPage* m_page;
+    std::unique_ptr<ReportPage> m_held;
 };
 
 class ReplaceCommand : public DocumentCommand {
 public:
     ReplaceCommand(DesignerDocument* doc, const ReportTemplate& other, const QString& text)
-        : DocumentCommand(doc, text), other_(std::make_unique<ReportTemplate>(other))
+        : DocumentCommand(doc, text), m_other(std::make_unique<ReportTemplate>(other))
     {
     }
     void redo() override
     {
-        SwapContents(doc_->report(), *other_);
-        doc_->notifyChanged();
+        SwapContents(m_doc->report(), *m_other);
+        m_doc->notifyChanged();
     }
     void undo() override { redo(); }
 
 private:
-    std::unique_ptr<ReportTemplate> other_;
+    std::unique_ptr<ReportTemplate> m_other;
 };
 
 } // namespace
 
 DesignerDocument::DesignerDocument(const ReportTemplate& report, QObject* parent)
-    : QObject(parent), report_(std::make_unique<ReportTemplate>(report))
+    : QObject(parent), m_report(std::make_unique<ReportTemplate>(report))
 {
-    if (report_->pages().empty())
-        report_->addPage(QStringLiteral("Page1"));
+    if (m_report->pages().empty())
+        m_report->addPage(QStringLiteral("Page1"));
 }
 
 DesignerDocument::~DesignerDocument()
 {
     // Commands hold objects taken out of the template; drop them first.
-    undo_.clear();
+    m_undo.clear();
 }
 
 double DesignerDocument::bandTop(const ReportPage& page, const ReportBand* band)
@@ -405,7 +405,7 @@ ReportBand* DesignerDocument::bandAt(const ReportPage& page, double pageY)
 
 ReportPage* DesignerDocument::pageOf(const ReportBand* band) const
 {
-    for (const auto& page : report_->pages())
+    for (const auto& page : m_report->pages())
         for (const auto& b : page->bands())
             if (b.get() == band)
                 return page.get();
@@ -414,12 +414,12 @@ ReportPage* DesignerDocument::pageOf(const ReportBand* band) const
 
 ReportPage* DesignerDocument::pageOf(const ReportObject* object) const
 {
-    return pageOf(report_->bandOf(object));
+    return pageOf(m_report->bandOf(object));
 }
 
 QRectF DesignerDocument::pageRect(const ReportObject* object) const
 {
-    const ReportBand* band = report_->bandOf(object);
+    const ReportBand* band = m_report->bandOf(object);
     const ReportPage* page = pageOf(band);
     if (!page)
         return object->rect();
@@ -433,7 +433,7 @@ QList<ReportObject*> DesignerDocument::insertObjects(ReportBand& band,
     if (objects.empty())
         return {};
     auto* command = new InsertCommand(this, &band, std::move(objects), actionText);
-    undo_.push(command); // runs redo, which fills inserted()
+    m_undo.push(command); // runs redo, which fills inserted()
     return command->inserted();
 }
 
@@ -449,14 +449,14 @@ ReportObject* DesignerDocument::insertObject(ReportBand& band, std::unique_ptr<R
 void DesignerDocument::deleteObjects(const QList<ReportObject*>& objects)
 {
     if (!objects.isEmpty())
-        undo_.push(new DeleteCommand(this, objects));
+        m_undo.push(new DeleteCommand(this, objects));
 }
 
 bool DesignerDocument::place(const QList<DesignerPlacement>& placements, const QString& actionText)
 {
     QList<DesignerPlacement> changed;
     for (DesignerPlacement p : placements) {
-        ReportBand* current = report_->bandOf(p.object);
+        ReportBand* current = m_report->bandOf(p.object);
         if (!current)
             continue;
         if (!p.band)
@@ -468,7 +468,7 @@ bool DesignerDocument::place(const QList<DesignerPlacement>& placements, const Q
     }
     if (changed.isEmpty())
         return false;
-    undo_.push(new PlaceCommand(this, changed, actionText));
+    m_undo.push(new PlaceCommand(this, changed, actionText));
     return true;
 }
 
@@ -483,7 +483,7 @@ bool DesignerDocument::setProperty(const QList<ReportElement*>& elements, const 
         const QString newName = value.toString().trimmed();
         if (!object || newName.isEmpty() || newName == object->name())
             return false;
-        if (report_->findObject(newName))
+        if (m_report->findObject(newName))
             return false;
         changes.append({object, name, object->name(), newName});
     } else {
@@ -501,7 +501,7 @@ bool DesignerDocument::setProperty(const QList<ReportElement*>& elements, const 
     }
     if (changes.isEmpty())
         return false;
-    undo_.push(new PropertyCommand(this, changes, DesignerTexts::action(QStringLiteral("property"))
+    m_undo.push(new PropertyCommand(this, changes, DesignerTexts::action(QStringLiteral("property"))
                                                       + QLatin1Char(' ') + DesignerTexts::propertyLabel(name)));
     return true;
 }
@@ -520,7 +520,7 @@ bool DesignerDocument::setProperties(ReportElement& element, const QVariantMap& 
     }
     if (changes.isEmpty())
         return false;
-    undo_.push(new PropertyCommand(this, changes, actionText));
+    m_undo.push(new PropertyCommand(this, changes, actionText));
     return true;
 }
 
@@ -604,7 +604,7 @@ bool DesignerDocument::reorder(const QList<ReportObject*>& objects, bool toFront
     QList<OrderCommand::BandOrder> orders;
     QList<ReportBand*> bands;
     for (ReportObject* o : objects)
-        if (ReportBand* b = report_->bandOf(o); b && !bands.contains(b))
+        if (ReportBand* b = m_report->bandOf(o); b && !bands.contains(b))
             bands.append(b);
     for (ReportBand* band : bands) {
         const QList<ReportObject*> before = Order(*band);
@@ -618,7 +618,7 @@ bool DesignerDocument::reorder(const QList<ReportObject*>& objects, bool toFront
     }
     if (orders.isEmpty())
         return false;
-    undo_.push(new OrderCommand(this, orders,
+    m_undo.push(new OrderCommand(this, orders,
                                 DesignerTexts::action(toFront ? QStringLiteral("front") : QStringLiteral("back"))));
     return true;
 }
@@ -637,7 +637,7 @@ ReportBand* DesignerDocument::addBand(ReportPage& page, BandKind kind)
     auto band = std::make_unique<ReportBand>(kind, name);
     band->height = kind == BandKind::MasterData || kind == BandKind::DetailData ? 8 : 20;
     ReportBand* result = band.get();
-    undo_.push(new BandCommand(this, &page, std::move(band), nullptr, DesignerTexts::action(QStringLiteral("addBand"))));
+    m_undo.push(new BandCommand(this, &page, std::move(band), nullptr, DesignerTexts::action(QStringLiteral("addBand"))));
     return result;
 }
 
@@ -645,7 +645,7 @@ void DesignerDocument::removeBand(ReportBand* band)
 {
     ReportPage* page = pageOf(band);
     if (page)
-        undo_.push(new BandCommand(this, page, nullptr, band, DesignerTexts::action(QStringLiteral("removeBand"))));
+        m_undo.push(new BandCommand(this, page, nullptr, band, DesignerTexts::action(QStringLiteral("removeBand"))));
 }
 
 ReportPage* DesignerDocument::addPage()
@@ -653,13 +653,13 @@ ReportPage* DesignerDocument::addPage()
     QString name;
     for (int n = 1;; ++n) {
         name = QStringLiteral("Page") + QString::number(n);
-        if (!report_->findPage(name))
+        if (!m_report->findPage(name))
             break;
     }
     auto page = std::make_unique<ReportPage>(name);
-    if (!report_->pages().empty()) {
+    if (!m_report->pages().empty()) {
         // A new page takes the sheet of the last one: forms keep one paper size.
-        const ReportPage& last = *report_->pages().back();
+        const ReportPage& last = *m_report->pages().back();
         page->paperWidth = last.paperWidth;
         page->paperHeight = last.paperHeight;
         page->orientation = last.orientation;
@@ -669,13 +669,13 @@ ReportPage* DesignerDocument::addPage()
         page->marginBottom = last.marginBottom;
     }
     ReportPage* result = page.get();
-    undo_.push(new PageCommand(this, std::move(page), DesignerTexts::action(QStringLiteral("addPage"))));
+    m_undo.push(new PageCommand(this, std::move(page), DesignerTexts::action(QStringLiteral("addPage"))));
     return result;
 }
 
 void DesignerDocument::replaceTemplate(const ReportTemplate& other, const QString& actionText)
 {
-    undo_.push(new ReplaceCommand(this, other, actionText));
+    m_undo.push(new ReplaceCommand(this, other, actionText));
 }
 
 QByteArray DesignerDocument::copyJson(const QList<ReportObject*>& objects) const

@@ -34,11 +34,11 @@ public:
     explicit DesignerDocument(const ReportTemplate& report, QObject* parent = nullptr);
     ~DesignerDocument() override;
 
-    ReportTemplate& report() { return *report_; }
-    const ReportTemplate& report() const { return *report_; }
-    QUndoStack* undoStack() { return &undo_; }
-    bool isModified() const { return !undo_.isClean(); }
-    void markSaved() { undo_.setClean(); }
+    ReportTemplate& report() { return *m_report; }
+    const ReportTemplate& report() const { return *m_report; }
+    QUndoStack* undoStack() { return &m_undo; }
+    bool isModified() const { return !m_undo.isClean(); }
+    void markSaved() { m_undo.setClean(); }
 
     // Bands are laid out one under the other from the page's top margin in
     // their list order; this is the top of the band on the page (mm).
@@ -103,8 +103,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    std::unique_ptr<ReportTemplate> report_;
-    QUndoStack undo_;
+    std::unique_ptr<ReportTemplate> m_report;
+    QUndoStack m_undo;
 };
 
 } // namespace qm::report

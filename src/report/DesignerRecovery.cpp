@@ -17,15 +17,15 @@ constexpr auto FormatName = "quillmark-report-recovery";
 
 bool DesignerRecovery::write(const ReportTemplate& report) const
 {
-    if (path_.isEmpty())
+    if (m_path.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QJsonObject root;
     root.insert(QStringLiteral("format"), QString::fromLatin1(FormatName));
-    root.insert(QStringLiteral("key"), key_);
+    root.insert(QStringLiteral("key"), m_key);
     root.insert(QStringLiteral("savedAt"), QDateTime::currentDateTime().toString(Qt::ISODate));
     root.insert(QStringLiteral("template"), QJsonDocument::fromJson(report.save()).object());
-    QSaveFile file(path_);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
@@ -34,12 +34,12 @@ bool DesignerRecovery::write(const ReportTemplate& report) const
 
 std::unique_ptr<ReportTemplate> DesignerRecovery::read(QDateTime* savedAt) const
 {
-    QFile file(path_);
-    if (path_.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return nullptr;
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName)
-        || root.value(QStringLiteral("key")).toString() != key_)
+        || root.value(QStringLiteral("key")).toString() != m_key)
         return nullptr;
     if (savedAt)
         *savedAt = QDateTime::fromString(root.value(QStringLiteral("savedAt")).toString(), Qt::ISODate);
@@ -48,8 +48,8 @@ std::unique_ptr<ReportTemplate> DesignerRecovery::read(QDateTime* savedAt) const
 
 void DesignerRecovery::remove() const
 {
-    if (!path_.isEmpty())
-        QFile::remove(path_);
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
 }
 
 } // namespace qm::report

@@ -15,10 +15,10 @@ class ReportTemplate;
 // on the same template finds it and offers the work back.
 class DesignerRecovery {
 public:
-    DesignerRecovery(const QString& path, const QString& key) : path_(path), key_(key) {}
+    DesignerRecovery(const QString& path, const QString& key) : m_path(path), m_key(key) {}
 
-    bool isEnabled() const { return !path_.isEmpty(); }
-    const QString& path() const { return path_; }
+    bool isEnabled() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
     // Replaces the file in one step, so a crash while writing leaves the last good copy.
     bool write(const ReportTemplate& report) const;
     // The saved template when the file exists and belongs to this key; nullptr otherwise.
@@ -26,8 +26,8 @@ public:
     void remove() const;
 
 private:
-    QString path_;
-    QString key_;
+    QString m_path;
+    QString m_key;
 };
 
 } // namespace qm::report

@@ -255,23 +255,23 @@ bool Any(const ExprNode& node, const std::function<bool(const ExprNode&)>& test)
 Expression Expression::parse(const QString& text, ExpressionError* error)
 {
     Expression expression;
-    expression.root_ = ParseExpressionTree(text, error);
+    expression.m_root = ParseExpressionTree(text, error);
     return expression;
 }
 
 QVariant Expression::evaluate(const EvalContext& context) const
 {
-    return root_ ? Evaluate(*root_, context) : QVariant();
+    return m_root ? Evaluate(*m_root, context) : QVariant();
 }
 
 QString Expression::dump() const
 {
-    return root_ ? Dump(*root_) : QString();
+    return m_root ? Dump(*m_root) : QString();
 }
 
 bool Expression::any(const std::function<bool(const ExprNode&)>& test) const
 {
-    return root_ && Any(*root_, test);
+    return m_root && Any(*m_root, test);
 }
 
 bool Expression::usesTotalPages() const

@@ -29,8 +29,8 @@ public:
     // An invalid expression (and the error, when asked) for malformed text.
     static Expression parse(const QString& text, ExpressionError* error = nullptr);
 
-    bool isValid() const { return root_ != nullptr; }
-    const ExprNode* root() const { return root_.get(); }
+    bool isValid() const { return m_root != nullptr; }
+    const ExprNode* root() const { return m_root.get(); }
     // Null for an invalid expression.
     QVariant evaluate(const EvalContext& context) const;
     // The tree as a Lisp-like line, e.g. (+ 1 (* 2 3)); for tests and diagnostics.
@@ -41,7 +41,7 @@ public:
     bool usesTotalPages() const;
 
 private:
-    std::shared_ptr<const ExprNode> root_; // immutable, shared by copies
+    std::shared_ptr<const ExprNode> m_root; // immutable, shared by copies
 };
 
 } // namespace qm::report

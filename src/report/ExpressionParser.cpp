@@ -162,7 +162,7 @@ const QStringList Keywords{QStringLiteral("AND"), QStringLiteral("OR"), QStringL
 
 class Parser {
 public:
-    explicit Parser(QList<Token> tokens) : tokens_(std::move(tokens)) {}
+    explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
 
     std::unique_ptr<ExprNode> parseAll()
     {
@@ -178,20 +178,20 @@ private:
     // tree: a hostile template must not run the stack out.
     class Nest {
     public:
-        Nest(Parser& p, int position) : p_(p)
+        Nest(Parser& p, int position) : m_p(p)
         {
-            if (++p_.depth_ > TemplateLimits::kExpressionDepth)
+            if (++m_p.m_depth > TemplateLimits::kExpressionDepth)
                 throw ParseFailure{QStringLiteral("表达式嵌套超过 %1 层").arg(TemplateLimits::kExpressionDepth),
                                    position, true};
         }
-        ~Nest() { --p_.depth_; }
+        ~Nest() { --m_p.m_depth; }
 
     private:
-        Parser& p_;
+        Parser& m_p;
     };
 
-    const Token& peek() const { return tokens_[pos_]; }
-    const Token& next() { return tokens_[pos_++]; }
+    const Token& peek() const { return m_tokens[m_pos]; }
+    const Token& next() { return m_tokens[m_pos++]; }
 
     [[noreturn]] void unexpected(const Token& t)
     {
@@ -211,7 +211,7 @@ private:
                 throw ParseFailure{QStringLiteral("缺少“%1”").arg(s), peek().position};
             unexpected(peek());
         }
-        ++pos_;
+        ++m_pos;
     }
 
     static std::unique_ptr<ExprNode> makeNode(ExprNode::Kind kind, int position)
@@ -329,7 +329,7 @@ private:
         }
         if (peek().isSymbol(u"+")) {
             Nest nest(*this, peek().position);
-            ++pos_;
+            ++m_pos;
             return parseUnary();
         }
         return parsePrimary();
@@ -355,7 +355,7 @@ private:
         case Token::Type::Symbol:
             if (t.isSymbol(u"(") || t.isSymbol(u"[")) {
                 const QString close = t.isSymbol(u"(") ? QStringLiteral(")") : QStringLiteral("]");
-                ++pos_;
+                ++m_pos;
                 auto inner = parseOr();
                 expectSymbol(close);
                 return inner;
@@ -377,7 +377,7 @@ private:
 
         QStringList parts{first.text};
         while (peek().isSymbol(u".")) {
-            ++pos_;
+            ++m_pos;
             const Token& part = next();
             if (part.type == Token::Type::QuotedName) {
                 auto node = makeNode(ExprNode::Kind::Field, first.position);
@@ -413,13 +413,13 @@ private:
         expectSymbol(u"(");
         std::vector<std::unique_ptr<ExprNode>> args;
         if (peek().isSymbol(u")")) {
-            ++pos_;
+            ++m_pos;
             return args;
         }
         for (;;) {
             args.push_back(parseOr());
             if (peek().isSymbol(u",")) {
-                ++pos_;
+                ++m_pos;
                 continue;
             }
             expectSymbol(u")");
@@ -472,9 +472,9 @@ private:
         throw ParseFailure{QStringLiteral("未知的函数“%1”").arg(name), at};
     }
 
-    QList<Token> tokens_;
-    int pos_ = 0;
-    int depth_ = -1; // the whole expression is level 0
+    QList<Token> m_tokens;
+    int m_pos = 0;
+    int m_depth = -1; // the whole expression is level 0
 };
 
 } // namespace

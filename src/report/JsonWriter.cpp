@@ -64,61 +64,61 @@ QString PlainText(const QJsonValue& v)
 
 void JsonWriter::newLine()
 {
-    out_ += u'\n';
-    out_ += QString(levels_.size() * 2, u' ');
+    m_out += u'\n';
+    m_out += QString(m_levels.size() * 2, u' ');
 }
 
 void JsonWriter::startValue()
 {
-    if (afterKey_) {
-        afterKey_ = false;
+    if (m_afterKey) {
+        m_afterKey = false;
         return;
     }
-    if (levels_.isEmpty())
+    if (m_levels.isEmpty())
         return;
-    Level& level = levels_.last();
+    Level& level = m_levels.last();
     if (level.count++ > 0)
-        out_ += u',';
+        m_out += u',';
     newLine();
 }
 
 void JsonWriter::beginObject()
 {
     startValue();
-    out_ += u'{';
-    levels_.append({true, 0});
+    m_out += u'{';
+    m_levels.append({true, 0});
 }
 
 void JsonWriter::endObject()
 {
-    const Level level = levels_.takeLast();
+    const Level level = m_levels.takeLast();
     if (level.count > 0)
         newLine();
-    out_ += u'}';
+    m_out += u'}';
 }
 
 void JsonWriter::beginArray()
 {
     startValue();
-    out_ += u'[';
-    levels_.append({false, 0});
+    m_out += u'[';
+    m_levels.append({false, 0});
 }
 
 void JsonWriter::endArray()
 {
     endObject(); // same layout
-    out_.back() = u']';
+    m_out.back() = u']';
 }
 
 void JsonWriter::key(const QString& name)
 {
-    Level& level = levels_.last();
+    Level& level = m_levels.last();
     if (level.count++ > 0)
-        out_ += u',';
+        m_out += u',';
     newLine();
-    out_ += Quoted(name);
-    out_ += QLatin1String(": ");
-    afterKey_ = true;
+    m_out += Quoted(name);
+    m_out += QLatin1String(": ");
+    m_afterKey = true;
 }
 
 void JsonWriter::value(const QJsonValue& v)
@@ -140,7 +140,7 @@ void JsonWriter::value(const QJsonValue& v)
             QStringList items;
             for (const QJsonValue& item : array)
                 items.append(PlainText(item));
-            out_ += u'[' + items.join(QLatin1String(", ")) + u']';
+            m_out += u'[' + items.join(QLatin1String(", ")) + u']';
             return;
         }
         beginArray();
@@ -150,12 +150,12 @@ void JsonWriter::value(const QJsonValue& v)
         return;
     }
     startValue();
-    out_ += PlainText(v);
+    m_out += PlainText(v);
 }
 
 QByteArray JsonWriter::data() const
 {
-    return (out_ + u'\n').toUtf8();
+    return (m_out + u'\n').toUtf8();
 }
 
 } // namespace qm::report

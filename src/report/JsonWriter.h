@@ -32,9 +32,9 @@ private:
         bool isObject = false;
         int count = 0;
     };
-    QList<Level> levels_;
-    QString out_;
-    bool afterKey_ = false;
+    QList<Level> m_levels;
+    QString m_out;
+    bool m_afterKey = false;
 };
 
 } // namespace qm::report

@@ -132,77 +132,77 @@ bool FixToUnicodeMaps(const QString& path, QString* error)
 
 // ------------------------------------------------------------------ PDF
 
-PdfPageSink::PdfPageSink(const QString& path) : path_(path) {}
+PdfPageSink::PdfPageSink(const QString& path) : m_path(path) {}
 
 PdfPageSink::~PdfPageSink()
 {
-    if (painter_ && painter_->isActive())
-        painter_->end();
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
 }
 
 bool PdfPageSink::begin()
 {
-    writer_ = std::make_unique<QPdfWriter>(path_);
-    writer_->setResolution(dpi_);
-    writer_->setCreator(QStringLiteral("Quillmark"));
-    if (!title_.isEmpty())
-        writer_->setTitle(title_);
-    pages_ = 0;
+    m_writer = std::make_unique<QPdfWriter>(m_path);
+    m_writer->setResolution(m_dpi);
+    m_writer->setCreator(QStringLiteral("Quillmark"));
+    if (!m_title.isEmpty())
+        m_writer->setTitle(m_title);
+    m_pages = 0;
     return true;
 }
 
 bool PdfPageSink::addPage(const PreparedPage& page)
 {
-    if (!writer_ && !begin())
+    if (!m_writer && !begin())
         return false;
-    writer_->setPageLayout(LayoutFor(page));
-    if (pages_ == 0) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(writer_.get())) {
-            error_ = QStringLiteral("无法写入文件：%1").arg(path_);
+    m_writer->setPageLayout(LayoutFor(page));
+    if (m_pages == 0) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_writer.get())) {
+            m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
             return false;
         }
-    } else if (!writer_->newPage()) {
-        error_ = QStringLiteral("无法写入文件：%1").arg(path_);
+    } else if (!m_writer->newPage()) {
+        m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
         return false;
     }
-    ++pages_;
-    painter_->resetTransform();
-    painter_->setTransform(PagePainter::mmToDevice(dpi_, dpi_));
+    ++m_pages;
+    m_painter->resetTransform();
+    m_painter->setTransform(PagePainter::mmToDevice(m_dpi, m_dpi));
     PagePaintOptions options;
-    options.drawBackground = background_ < 0 ? page.printBackground : background_ == 1;
-    if (forPrinter_)
-        options.offset = page.printerOffset + extraOffset_;
-    PagePainter::paint(*painter_, page, options);
+    options.drawBackground = m_background < 0 ? page.printBackground : m_background == 1;
+    if (m_forPrinter)
+        options.offset = page.printerOffset + m_extraOffset;
+    PagePainter::paint(*m_painter, page, options);
     return true;
 }
 
 bool PdfPageSink::finish()
 {
-    if (!writer_)
+    if (!m_writer)
         return false;
     bool ok = true;
-    if (painter_) {
-        ok = painter_->end();
-        painter_.reset();
+    if (m_painter) {
+        ok = m_painter->end();
+        m_painter.reset();
     } else {
         // No pages: still a valid (empty) document.
         QPainter empty;
-        ok = empty.begin(writer_.get()) && empty.end();
+        ok = empty.begin(m_writer.get()) && empty.end();
     }
-    writer_.reset();
+    m_writer.reset();
     if (!ok) {
-        if (error_.isEmpty())
-            error_ = QStringLiteral("无法写入文件：%1").arg(path_);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
         return false;
     }
-    return FixToUnicodeMaps(path_, &error_);
+    return FixToUnicodeMaps(m_path, &m_error);
 }
 
 // ------------------------------------------------------------------ PNG
 
 PngPageSink::PngPageSink(const QString& folder, double dpi, const QString& prefix)
-    : folder_(folder), prefix_(prefix), dpi_(dpi)
+    : m_folder(folder), m_prefix(prefix), m_dpi(dpi)
 {
 }
 
@@ -226,17 +226,17 @@ QImage PngPageSink::renderPage(const PreparedPage& page, double dpi, bool drawBa
 
 bool PngPageSink::addPage(const PreparedPage& page)
 {
-    if (!QDir().mkpath(folder_)) {
-        error_ = QStringLiteral("无法创建文件夹：%1").arg(folder_);
+    if (!QDir().mkpath(m_folder)) {
+        m_error = QStringLiteral("无法创建文件夹：%1").arg(m_folder);
         return false;
     }
     const QString path =
-        QDir(folder_).filePath(QStringLiteral("%1-%2.png").arg(prefix_).arg(files_.size() + 1, 4, 10, QLatin1Char('0')));
-    if (!renderPage(page, dpi_, background_).save(path, "PNG")) {
-        error_ = QStringLiteral("无法写入文件：%1").arg(path);
+        QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(m_prefix).arg(m_files.size() + 1, 4, 10, QLatin1Char('0')));
+    if (!renderPage(page, m_dpi, m_background).save(path, "PNG")) {
+        m_error = QStringLiteral("无法写入文件：%1").arg(path);
         return false;
     }
-    files_.append(path);
+    m_files.append(path);
     return true;
 }
 

@@ -21,34 +21,34 @@ public:
     explicit PdfPageSink(const QString& path);
     ~PdfPageSink() override;
 
-    void setTitle(const QString& title) { title_ = title; }
-    void setDrawBackground(bool draw) { background_ = draw ? 1 : 0; }
-    void setResolution(int dpi) { dpi_ = dpi; }
+    void setTitle(const QString& title) { m_title = title; }
+    void setDrawBackground(bool draw) { m_background = draw ? 1 : 0; }
+    void setResolution(int dpi) { m_dpi = dpi; }
     // A PDF that goes to a printer: each page moves by its template's printer
     // offset plus this one (the printer's calibration), as on paper.
     void setPrinterOffset(const QPointF& mm)
     {
-        forPrinter_ = true;
-        extraOffset_ = mm;
+        m_forPrinter = true;
+        m_extraOffset = mm;
     }
 
     bool begin() override;
     bool addPage(const PreparedPage& page) override;
     bool finish() override;
-    QString errorText() const override { return error_; }
-    int pageCount() const { return pages_; }
+    QString errorText() const override { return m_error; }
+    int pageCount() const { return m_pages; }
 
 private:
-    QString path_;
-    QString title_;
-    QString error_;
-    int background_ = -1; // -1: as each page says
-    int dpi_ = 1200;
-    int pages_ = 0;
-    bool forPrinter_ = false;
-    QPointF extraOffset_;
-    std::unique_ptr<QPdfWriter> writer_;
-    std::unique_ptr<QPainter> painter_;
+    QString m_path;
+    QString m_title;
+    QString m_error;
+    int m_background = -1; // -1: as each page says
+    int m_dpi = 1200;
+    int m_pages = 0;
+    bool m_forPrinter = false;
+    QPointF m_extraOffset;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
 };
 
 // One PNG file per page in a folder: <prefix>-0001.png, … on a white sheet,
@@ -58,21 +58,21 @@ class PngPageSink : public PageSink {
 public:
     explicit PngPageSink(const QString& folder, double dpi = 150, const QString& prefix = QStringLiteral("page"));
 
-    void setDrawBackground(bool draw) { background_ = draw; }
+    void setDrawBackground(bool draw) { m_background = draw; }
     bool addPage(const PreparedPage& page) override;
-    QString errorText() const override { return error_; }
-    const QStringList& files() const { return files_; }
+    QString errorText() const override { return m_error; }
+    const QStringList& files() const { return m_files; }
 
     // The page as a picture at that resolution (the preview's thumbnails, tests).
     static QImage renderPage(const PreparedPage& page, double dpi, bool drawBackground = true);
 
 private:
-    QString folder_;
-    QString prefix_;
-    double dpi_;
-    bool background_ = true;
-    QString error_;
-    QStringList files_;
+    QString m_folder;
+    QString m_prefix;
+    double m_dpi;
+    bool m_background = true;
+    QString m_error;
+    QStringList m_files;
 };
 
 // The page layout a page is sent with: its exact size, upright, no margins.

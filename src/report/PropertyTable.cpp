@@ -242,20 +242,20 @@ bool PropertySpec::fromJson(ReportElement& element, const QJsonValue& json) cons
 
 void PropertyTable::append(PropertySpec spec)
 {
-    index_.insert(spec.name, specs_.size());
-    specs_.append(std::move(spec));
+    m_index.insert(spec.name, m_specs.size());
+    m_specs.append(std::move(spec));
 }
 
 const PropertySpec* PropertyTable::find(const QString& name) const
 {
-    const auto it = index_.constFind(name);
-    return it == index_.cend() ? nullptr : &specs_[*it];
+    const auto it = m_index.constFind(name);
+    return it == m_index.cend() ? nullptr : &m_specs[*it];
 }
 
 QStringList PropertyTable::names() const
 {
     QStringList result;
-    for (const PropertySpec& spec : specs_)
+    for (const PropertySpec& spec : m_specs)
         result.append(spec.name);
     return result;
 }

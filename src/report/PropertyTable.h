@@ -66,14 +66,14 @@ class PropertyTable {
 public:
     void append(PropertySpec spec);
     const PropertySpec* find(const QString& name) const;
-    const QList<PropertySpec>& specs() const { return specs_; }
+    const QList<PropertySpec>& specs() const { return m_specs; }
     QStringList names() const;
-    void markLastAlwaysWritten() { specs_.last().alwaysWritten = true; }
-    void markLastReadOnly() { specs_.last().readOnly = true; }
+    void markLastAlwaysWritten() { m_specs.last().alwaysWritten = true; }
+    void markLastReadOnly() { m_specs.last().readOnly = true; }
 
 private:
-    QList<PropertySpec> specs_;
-    QHash<QString, qsizetype> index_;
+    QList<PropertySpec> m_specs;
+    QHash<QString, qsizetype> m_index;
 };
 
 // Builds the table of one element class from pointers to its members.
@@ -125,23 +125,23 @@ public:
         spec.setRaw = [m](ReportElement& e, const QVariant& v) {
             static_cast<Owner&>(e).*m = static_cast<E>(v.toInt());
         };
-        table_.append(std::move(spec));
+        m_table.append(std::move(spec));
         return *this;
     }
     // Marks the property added last as written even at its default.
     PropertyTableBuilder& always()
     {
-        table_.markLastAlwaysWritten();
+        m_table.markLastAlwaysWritten();
         return *this;
     }
 
     PropertyTableBuilder& readOnly()
     {
-        table_.markLastReadOnly();
+        m_table.markLastReadOnly();
         return *this;
     }
 
-    PropertyTable build() { return std::move(table_); }
+    PropertyTable build() { return std::move(m_table); }
 
 private:
     template <class T, class D>
@@ -157,11 +157,11 @@ private:
         spec.setRaw = [m](ReportElement& e, const QVariant& v) {
             static_cast<Owner&>(e).*m = v.value<T>();
         };
-        table_.append(std::move(spec));
+        m_table.append(std::move(spec));
         return *this;
     }
 
-    PropertyTable table_;
+    PropertyTable m_table;
 };
 
 } // namespace qm::report

@@ -19,9 +19,9 @@ ReportBand::ReportBand(const ReportBand& other)
       fillToRows(other.fillToRows),
       visible(other.visible)
 {
-    objects_.reserve(other.objects_.size());
-    for (const auto& object : other.objects_)
-        objects_.push_back(object->clone());
+    m_objects.reserve(other.m_objects.size());
+    for (const auto& object : other.m_objects)
+        m_objects.push_back(object->clone());
 }
 
 const PropertyTable& ReportBand::table()
@@ -49,18 +49,18 @@ const PropertyTable& ReportBand::table()
 
 ReportObject* ReportBand::addObject(std::unique_ptr<ReportObject> object)
 {
-    objects_.push_back(std::move(object));
-    return objects_.back().get();
+    m_objects.push_back(std::move(object));
+    return m_objects.back().get();
 }
 
 std::unique_ptr<ReportObject> ReportBand::takeObject(const ReportObject* object)
 {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
+    auto it = std::find_if(m_objects.begin(), m_objects.end(),
                            [object](const auto& o) { return o.get() == object; });
-    if (it == objects_.end())
+    if (it == m_objects.end())
         return nullptr;
     std::unique_ptr<ReportObject> taken = std::move(*it);
-    objects_.erase(it);
+    m_objects.erase(it);
     return taken;
 }
 

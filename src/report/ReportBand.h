@@ -29,14 +29,14 @@ public:
     int fillToRows = 0;         // data bands: blank rows added up to this count (fixed-line forms)
     bool visible = true;
 
-    const std::vector<std::unique_ptr<ReportObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<ReportObject>>& objects() const { return m_objects; }
     // Adds the object at the end (drawn last). Name uniqueness is the
     // template's business: see ReportTemplate::insertObject.
     ReportObject* addObject(std::unique_ptr<ReportObject> object);
     std::unique_ptr<ReportObject> takeObject(const ReportObject* object);
 
 private:
-    std::vector<std::unique_ptr<ReportObject>> objects_;
+    std::vector<std::unique_ptr<ReportObject>> m_objects;
 };
 
 } // namespace qm::report

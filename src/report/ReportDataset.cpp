@@ -6,22 +6,22 @@ bool ReportDataset::seek(int row)
 {
     const int count = rowCount();
     if (row < 0) {
-        position_ = -1;
+        m_position = -1;
         return false;
     }
     if (row >= count) {
-        position_ = count;
+        m_position = count;
         return false;
     }
-    position_ = row;
+    m_position = row;
     return true;
 }
 
 int ReportDataset::fieldIndex(const QString& field) const
 {
     const QString key = field.toCaseFolded();
-    auto it = index_.constFind(key);
-    if (it != index_.cend())
+    auto it = m_index.constFind(key);
+    if (it != m_index.cend())
         return *it;
     const QStringList fields = fieldNames();
     int found = -1;
@@ -49,7 +49,7 @@ int ReportDataset::fieldIndex(const QString& field) const
             }
         }
     }
-    index_.insert(key, found);
+    m_index.insert(key, found);
     return found;
 }
 
@@ -58,7 +58,7 @@ QVariant ReportDataset::value(const QString& field) const
     if (atEnd())
         return {};
     const int index = fieldIndex(field);
-    return index < 0 ? QVariant() : valueAt(position_, index);
+    return index < 0 ? QVariant() : valueAt(m_position, index);
 }
 
 QByteArray ReportDataset::blob(const QString& field) const
@@ -70,7 +70,7 @@ QByteArray ReportDataset::blob(const QString& field) const
 }
 
 MemoryDataset::MemoryDataset(const QString& name, const QStringList& fields, const QList<QVariantList>& rows)
-    : ReportDataset(name), fields_(fields), rows_(rows)
+    : ReportDataset(name), m_fields(fields), m_rows(rows)
 {
 }
 
@@ -94,12 +94,12 @@ MemoryDataset MemoryDataset::fromMaps(const QString& name, const QList<QVariantM
 
 void MemoryDataset::appendRow(const QVariantList& row)
 {
-    rows_.append(row);
+    m_rows.append(row);
 }
 
 QVariant MemoryDataset::valueAt(int row, int fieldIndex) const
 {
-    const QVariantList& values = rows_[row];
+    const QVariantList& values = m_rows[row];
     return fieldIndex < values.size() ? values[fieldIndex] : QVariant();
 }
 

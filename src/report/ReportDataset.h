@@ -17,20 +17,20 @@ namespace qm::report {
 // pass, look-ahead for keep-together), so it must be able to go back.
 class ReportDataset {
 public:
-    explicit ReportDataset(const QString& name) : name_(name) {}
+    explicit ReportDataset(const QString& name) : m_name(name) {}
     virtual ~ReportDataset() = default;
 
-    const QString& name() const { return name_; }
+    const QString& name() const { return m_name; }
     virtual QStringList fieldNames() const = 0;
     virtual int rowCount() const = 0;
     // The current row (0-based); -1 before the first row, rowCount() after the last.
-    int position() const { return position_; }
+    int position() const { return m_position; }
     // Moves to the row; false (and positioned after the end, or before the
     // start for a negative row) when there is no such row.
     bool seek(int row);
     bool first() { return seek(0); }
-    bool next() { return seek(position_ + 1); }
-    bool atEnd() const { return position_ < 0 || position_ >= rowCount(); }
+    bool next() { return seek(m_position + 1); }
+    bool atEnd() const { return m_position < 0 || m_position >= rowCount(); }
 
     // The field of the current row; null when there is no current row or no such field.
     QVariant value(const QString& field) const;
@@ -42,12 +42,12 @@ public:
 protected:
     virtual QVariant valueAt(int row, int fieldIndex) const = 0;
     // Forgets cached field indexes (after the field list changed).
-    void resetFieldIndex() { index_.clear(); }
+    void resetFieldIndex() { m_index.clear(); }
 
 private:
-    QString name_;
-    int position_ = -1;
-    mutable QHash<QString, int> index_; // case-folded name → index
+    QString m_name;
+    int m_position = -1;
+    mutable QHash<QString, int> m_index; // case-folded name → index
 };
 
 // Rows held in memory: tests, the command line, values computed by the program.
@@ -58,15 +58,15 @@ public:
     static MemoryDataset fromMaps(const QString& name, const QList<QVariantMap>& rows);
 
     void appendRow(const QVariantList& row);
-    QStringList fieldNames() const override { return fields_; }
-    int rowCount() const override { return int(rows_.size()); }
+    QStringList fieldNames() const override { return m_fields; }
+    int rowCount() const override { return int(m_rows.size()); }
 
 protected:
     QVariant valueAt(int row, int fieldIndex) const override;
 
 private:
-    QStringList fields_;
-    QList<QVariantList> rows_;
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
 };
 
 // Detail rows that belong to a master row: the detail dataset's rows whose

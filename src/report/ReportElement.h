@@ -26,8 +26,8 @@ public:
     bool set(const QString& name, const QVariant& value);
     QVariant property(const QString& name) const { return get(name); }
 
-    const QJsonObject& unknownKeys() const { return unknownKeys_; }
-    void setUnknownKeys(const QJsonObject& keys) { unknownKeys_ = keys; }
+    const QJsonObject& unknownKeys() const { return m_unknownKeys; }
+    void setUnknownKeys(const QJsonObject& keys) { m_unknownKeys = keys; }
 
 protected:
     ReportElement() = default;
@@ -35,7 +35,7 @@ protected:
     ReportElement& operator=(const ReportElement&) = default;
 
 private:
-    QJsonObject unknownKeys_;
+    QJsonObject m_unknownKeys;
 };
 
 } // namespace qm::report

@@ -32,7 +32,7 @@ ReportEngine::~ReportEngine() = default;
 
 void ReportEngine::setTemplate(std::unique_ptr<ReportTemplate> report)
 {
-    template_ = std::move(report);
+    m_template = std::move(report);
 }
 
 bool ReportEngine::loadTemplate(const QByteArray& data, QString* error)
@@ -40,7 +40,7 @@ bool ReportEngine::loadTemplate(const QByteArray& data, QString* error)
     std::unique_ptr<ReportTemplate> loaded = ReportTemplate::load(data, error);
     if (!loaded)
         return false;
-    template_ = std::move(loaded);
+    m_template = std::move(loaded);
     return true;
 }
 
@@ -49,8 +49,8 @@ void ReportEngine::setDataset(ReportDataset* dataset)
     if (!dataset)
         return;
     const QString key = dataset->name().toCaseFolded();
-    owned_.remove(key);
-    datasets_.insert(key, dataset);
+    m_owned.remove(key);
+    m_datasets.insert(key, dataset);
 }
 
 void ReportEngine::setDataset(std::unique_ptr<ReportDataset> dataset)
@@ -59,33 +59,33 @@ void ReportEngine::setDataset(std::unique_ptr<ReportDataset> dataset)
         return;
     const QString key = dataset->name().toCaseFolded();
     std::shared_ptr<ReportDataset> held(std::move(dataset));
-    datasets_.insert(key, held.get());
-    owned_.insert(key, held);
+    m_datasets.insert(key, held.get());
+    m_owned.insert(key, held);
 }
 
 void ReportEngine::removeDataset(const QString& name)
 {
     const QString key = name.toCaseFolded();
-    datasets_.remove(key);
-    owned_.remove(key);
+    m_datasets.remove(key);
+    m_owned.remove(key);
 }
 
 void ReportEngine::clearDatasets()
 {
-    datasets_.clear();
-    owned_.clear();
-    links_.clear();
+    m_datasets.clear();
+    m_owned.clear();
+    m_links.clear();
 }
 
 ReportDataset* ReportEngine::dataset(const QString& name) const
 {
     const QString key = name.toCaseFolded();
-    if (ReportDataset* d = datasets_.value(key))
+    if (ReportDataset* d = m_datasets.value(key))
         return d;
     // "XSReport" for "FSaleXSD.XSReport" (and back), when only one dataset ends so.
     const QString last = key.section(u'.', -1);
     ReportDataset* found = nullptr;
-    for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) {
+    for (auto it = m_datasets.cbegin(); it != m_datasets.cend(); ++it) {
         if (it.key().section(u'.', -1) != last)
             continue;
         if (found)
@@ -98,28 +98,28 @@ ReportDataset* ReportEngine::dataset(const QString& name) const
 void ReportEngine::linkDetail(const QString& detail, const QString& detailField, const QString& master,
                               const QString& masterField)
 {
-    links_.append(DatasetLink{detail, detailField, master, masterField});
+    m_links.append(DatasetLink{detail, detailField, master, masterField});
 }
 
 bool ReportEngine::appendPages(PageSink& sink)
 {
-    warnings_.clear();
-    passes_ = 0;
-    if (!template_) {
-        warnings_.append(QStringLiteral("没有载入打印样式"));
+    m_warnings.clear();
+    m_passes = 0;
+    if (!m_template) {
+        m_warnings.append(QStringLiteral("没有载入打印样式"));
         return false;
     }
-    std::unique_ptr<CompiledReport> compiled = CompiledReport::compile(*template_);
-    warnings_ = compiled->warnings;
+    std::unique_ptr<CompiledReport> compiled = CompiledReport::compile(*m_template);
+    m_warnings = compiled->warnings;
 
     FillEnvironment env;
     env.dataset = [this](const QString& name) { return dataset(name); };
     env.variables = &variables();
-    env.converter = converter_ ? converter_ : &ChineseConverter::standard();
-    env.now = jobTime_.isValid() ? jobTime_ : QDateTime::currentDateTime();
-    env.links = links_;
+    env.converter = m_converter ? m_converter : &ChineseConverter::standard();
+    env.now = m_jobTime.isValid() ? m_jobTime : QDateTime::currentDateTime();
+    env.links = m_links;
 
-    QStringList copies = template_->copies;
+    QStringList copies = m_template->copies;
     if (copies.isEmpty())
         copies.append(QString());
 
@@ -129,9 +129,9 @@ bool ReportEngine::appendPages(PageSink& sink)
         FillRequest count;
         count.copyName = copies.front();
         const FillResult counted = RunFill(*compiled, env, count);
-        ++passes_;
+        ++m_passes;
         if (counted.tooManyPages) {
-            warnings_.append(TooManyPagesMessage());
+            m_warnings.append(TooManyPagesMessage());
             return false;
         }
         total = counted.pages;
@@ -145,19 +145,19 @@ bool ReportEngine::appendPages(PageSink& sink)
         request.sink = &sink;
         request.pageLimit = TemplateLimits::kJobPages - made;
         const FillResult result = RunFill(*compiled, env, request);
-        ++passes_;
+        ++m_passes;
         made += result.pages;
         for (const QString& w : result.warnings)
-            if (!warnings_.contains(w))
-                warnings_.append(w);
+            if (!m_warnings.contains(w))
+                m_warnings.append(w);
         if (result.tooManyPages) {
-            warnings_.append(TooManyPagesMessage());
+            m_warnings.append(TooManyPagesMessage());
             return false;
         }
         if (result.stopped) {
             const QString why = sink.errorText();
             if (!why.isEmpty())
-                warnings_.append(why);
+                m_warnings.append(why);
             return false;
         }
     }
@@ -167,19 +167,19 @@ bool ReportEngine::appendPages(PageSink& sink)
 bool ReportEngine::preparePages(PageSink& sink)
 {
     if (!sink.begin()) {
-        warnings_ = {sink.errorText()};
+        m_warnings = {sink.errorText()};
         return false;
     }
     const bool filled = appendPages(sink);
     const bool finished = sink.finish();
-    if (!finished && !sink.errorText().isEmpty() && !warnings_.contains(sink.errorText()))
-        warnings_.append(sink.errorText());
+    if (!finished && !sink.errorText().isEmpty() && !m_warnings.contains(sink.errorText()))
+        m_warnings.append(sink.errorText());
     return filled && finished;
 }
 
 int ReportEngine::pageCount()
 {
-    if (!template_)
+    if (!m_template)
         return 0;
     CountingSink sink;
     appendPages(sink);
@@ -191,8 +191,8 @@ bool ReportEngine::runSink(PageSink& sink, QString* error)
     const bool ok = preparePages(sink);
     if (!ok && error) {
         *error = sink.errorText();
-        if (error->isEmpty() && !warnings_.isEmpty())
-            *error = warnings_.back();
+        if (error->isEmpty() && !m_warnings.isEmpty())
+            *error = m_warnings.back();
     }
     return ok;
 }
@@ -200,8 +200,8 @@ bool ReportEngine::runSink(PageSink& sink, QString* error)
 bool ReportEngine::exportPdf(const QString& path, QString* error)
 {
     PdfPageSink sink(path);
-    if (template_)
-        sink.setTitle(template_->title);
+    if (m_template)
+        sink.setTitle(m_template->title);
     return runSink(sink, error);
 }
 
@@ -222,7 +222,7 @@ bool ReportEngine::exportCsv(const QString& path, QString* error)
 
 bool ReportEngine::exportHtml(const QString& path, QString* error)
 {
-    HtmlPageSink sink(path, template_ ? template_->title : QString());
+    HtmlPageSink sink(path, m_template ? m_template->title : QString());
     return runSink(sink, error);
 }
 

@@ -45,7 +45,7 @@ public:
     // False (template unchanged, error set) when the bytes are not a template.
     bool loadTemplate(const QByteArray& data, QString* error = nullptr);
     // The loaded template, for changes before a job (find objects, set texts); nullptr when none.
-    ReportTemplate* reportTemplate() const { return template_.get(); }
+    ReportTemplate* reportTemplate() const { return m_template.get(); }
 
     // ---- datasets, by the name templates use ("FSaleXSD.XSReport"); names
     // compare without case, and a name without its owner ("XSReport") finds
@@ -62,12 +62,12 @@ public:
     // ---- values
     // The engine's variables, or the shared set given to setVariables (the
     // program keeps one set for all jobs: values stay until set again).
-    ReportVariables& variables() { return shared_ ? *shared_ : own_; }
-    void setVariables(ReportVariables* shared) { shared_ = shared; }
+    ReportVariables& variables() { return m_shared ? *m_shared : m_own; }
+    void setVariables(ReportVariables* shared) { m_shared = shared; }
     // DGBToBig5; the installed dictionary unless set.
-    void setChineseConverter(const ChineseConverter* converter) { converter_ = converter; }
+    void setChineseConverter(const ChineseConverter* converter) { m_converter = converter; }
     // [Date]/[Time] of the job; each job reads the clock once when unset.
-    void setJobTime(const QDateTime& moment) { jobTime_ = moment; }
+    void setJobTime(const QDateTime& moment) { m_jobTime = moment; }
 
     // ---- jobs
     // Fills every copy into the sink between its begin() and finish().
@@ -80,10 +80,10 @@ public:
     // What the last job found wrong in the template or the data (malformed
     // expressions, missing datasets, data a bar code cannot carry, an output
     // error); the job still printed what it could.
-    QStringList warnings() const { return warnings_; }
+    QStringList warnings() const { return m_warnings; }
     // Fill passes the last job made: one per copy, one more when the
     // template prints the page count.
-    int lastJobPasses() const { return passes_; }
+    int lastJobPasses() const { return m_passes; }
 
     // ---- outputs; each returns false with the reason in *error on failure.
     bool exportPdf(const QString& path, QString* error = nullptr);
@@ -98,16 +98,16 @@ public:
 
 private:
 
-    std::unique_ptr<ReportTemplate> template_;
-    QHash<QString, ReportDataset*> datasets_; // case-folded name → dataset
-    QHash<QString, std::shared_ptr<ReportDataset>> owned_;
-    QList<DatasetLink> links_;
-    ReportVariables own_;
-    ReportVariables* shared_ = nullptr;
-    const ChineseConverter* converter_ = nullptr;
-    QDateTime jobTime_;
-    QStringList warnings_;
-    int passes_ = 0;
+    std::unique_ptr<ReportTemplate> m_template;
+    QHash<QString, ReportDataset*> m_datasets; // case-folded name → dataset
+    QHash<QString, std::shared_ptr<ReportDataset>> m_owned;
+    QList<DatasetLink> m_links;
+    ReportVariables m_own;
+    ReportVariables* m_shared = nullptr;
+    const ChineseConverter* m_converter = nullptr;
+    QDateTime m_jobTime;
+    QStringList m_warnings;
+    int m_passes = 0;
 };
 
 } // namespace qm::report

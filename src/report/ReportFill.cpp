@@ -233,7 +233,7 @@ enum class AggregateScope { Whole, Running, Group };
 
 class FillContext : public EvalContext {
 public:
-    FillContext(const CompiledReport& compiled, const FillEnvironment& env) : compiled_(compiled), env_(env) {}
+    FillContext(const CompiledReport& compiled, const FillEnvironment& env) : m_compiled(compiled), m_env(env) {}
 
     QVariant field(const QString& dataset, const QString& field) const override
     {
@@ -242,12 +242,12 @@ public:
     }
     QVariant variable(const QString& name) const override
     {
-        return env_.variables ? env_.variables->value(name) : QVariant();
+        return m_env.variables ? m_env.variables->value(name) : QVariant();
     }
     QVariant aggregate(AggregateKind kind, const QString& dataset, const QString& field) const override
     {
         const QString key = AggregateKey(dataset, field);
-        const bool iterated = iterated_.contains(dataset.toCaseFolded());
+        const bool iterated = m_iterated.contains(dataset.toCaseFolded());
         if (iterated && scope == AggregateScope::Group && groupLevel >= 0 && groupLevel < int(groups.size()))
             return groups[groupLevel].value(key).result(kind);
         if (iterated && scope != AggregateScope::Whole)
@@ -258,32 +258,32 @@ public:
     int totalPages() const override { return totalPageCount > 0 ? totalPageCount : page; }
     int lineNumber() const override { return line; }
     QString copyName() const override { return copy; }
-    QDateTime now() const override { return env_.now; }
+    QDateTime now() const override { return m_env.now; }
     const ChineseConverter& chineseConverter() const override
     {
-        return env_.converter ? *env_.converter : ChineseConverter::unchanged();
+        return m_env.converter ? *m_env.converter : ChineseConverter::unchanged();
     }
 
     ReportDataset* lookup(const QString& name) const
     {
         const QString key = name.toCaseFolded();
-        auto it = cache_.constFind(key);
-        if (it != cache_.cend())
+        auto it = m_cache.constFind(key);
+        if (it != m_cache.cend())
             return *it;
-        ReportDataset* d = env_.dataset ? env_.dataset(name) : nullptr;
+        ReportDataset* d = m_env.dataset ? m_env.dataset(name) : nullptr;
         // Bands printed before the rows (the note's header in the page
         // header) read the first row; every run starts there again.
         if (d)
             d->first();
-        cache_.insert(key, d);
+        m_cache.insert(key, d);
         return d;
     }
 
     // A row of the dataset was printed: it counts in the running and group totals.
     void accumulate(const ReportDataset& dataset)
     {
-        const auto it = compiled_.aggregateFields.constFind(dataset.name().toCaseFolded());
-        if (it == compiled_.aggregateFields.cend())
+        const auto it = m_compiled.aggregateFields.constFind(dataset.name().toCaseFolded());
+        if (it == m_compiled.aggregateFields.cend())
             return;
         for (const QString& field : *it) {
             const QString key = AggregateKey(dataset.name(), field);
@@ -293,7 +293,7 @@ public:
                 g[key].add(v);
         }
     }
-    void markIterated(const QString& dataset) { iterated_.insert(dataset.toCaseFolded()); }
+    void markIterated(const QString& dataset) { m_iterated.insert(dataset.toCaseFolded()); }
 
     int page = 1;
     int totalPageCount = 0;
@@ -307,8 +307,8 @@ public:
 private:
     const Aggregate& whole(const QString& dataset, const QString& field, const QString& key) const
     {
-        auto it = whole_.constFind(key);
-        if (it != whole_.cend())
+        auto it = m_whole.constFind(key);
+        if (it != m_whole.cend())
             return *it;
         Aggregate acc;
         if (ReportDataset* d = lookup(dataset)) {
@@ -317,35 +317,35 @@ private:
                 acc.add(d->value(field));
             d->seek(saved);
         }
-        return *whole_.insert(key, acc);
+        return *m_whole.insert(key, acc);
     }
 
-    const CompiledReport& compiled_;
-    const FillEnvironment& env_;
-    mutable QHash<QString, ReportDataset*> cache_;
-    mutable QHash<QString, Aggregate> whole_;
-    QSet<QString> iterated_;
+    const CompiledReport& m_compiled;
+    const FillEnvironment& m_env;
+    mutable QHash<QString, ReportDataset*> m_cache;
+    mutable QHash<QString, Aggregate> m_whole;
+    QSet<QString> m_iterated;
 };
 
 class PageRun {
 public:
     PageRun(CompiledReport& compiled, const FillEnvironment& env, const FillRequest& request)
-        : compiled_(compiled), env_(env), request_(request), ctx_(compiled, env)
+        : m_compiled(compiled), m_env(env), m_request(request), m_ctx(compiled, env)
     {
-        ctx_.copy = request.copyName;
-        ctx_.totalPageCount = request.totalPages;
+        m_ctx.copy = request.copyName;
+        m_ctx.totalPageCount = request.totalPages;
     }
 
     FillResult run()
     {
-        for (CompiledPage& cp : compiled_.pages) {
-            if (stopped_)
+        for (CompiledPage& cp : m_compiled.pages) {
+            if (m_stopped)
                 break;
             runPage(cp);
         }
-        result_.pages = pageNo_;
-        result_.stopped = stopped_;
-        return result_;
+        m_result.pages = m_pageNo;
+        m_result.stopped = m_stopped;
+        return m_result;
     }
 
 private:
@@ -353,30 +353,30 @@ private:
 
     void runPage(CompiledPage& cp)
     {
-        cp_ = &cp;
+        m_cp = &cp;
         const ReportPage& page = *cp.page;
-        pageSize_ = page.pageSize();
-        footerHeight_ = 0;
+        m_pageSize = page.pageSize();
+        m_footerHeight = 0;
         for (CompiledBand* f : cp.pageFooters)
-            footerHeight_ += f->band->height;
+            m_footerHeight += f->band->height;
         for (const FillSection& s : cp.sections) {
             if (!s.master->band->dataset.isEmpty())
-                ctx_.markIterated(s.master->band->dataset);
+                m_ctx.markIterated(s.master->band->dataset);
             for (CompiledBand* d : s.details)
                 if (!d->band->dataset.isEmpty())
-                    ctx_.markIterated(d->band->dataset);
+                    m_ctx.markIterated(d->band->dataset);
         }
-        firstOfTemplatePage_ = true;
+        m_firstOfTemplatePage = true;
         startPage();
-        if (stopped_)
+        if (m_stopped)
             return;
         for (FillSection& section : cp.sections) {
-            if (stopped_)
+            if (m_stopped)
                 return;
             runSection(section);
         }
         for (CompiledBand* summary : cp.summaries) {
-            if (stopped_)
+            if (m_stopped)
                 return;
             place(*summary, AggregateScope::Running);
         }
@@ -385,107 +385,107 @@ private:
 
     void startPage()
     {
-        if (pageNo_ >= request_.pageLimit) {
-            stopped_ = true;
-            result_.tooManyPages = true;
+        if (m_pageNo >= m_request.pageLimit) {
+            m_stopped = true;
+            m_result.tooManyPages = true;
             return;
         }
-        ++pageNo_;
-        ctx_.page = pageNo_;
-        const ReportPage& page = *cp_->page;
-        if (request_.sink) {
-            current_.items.clear();
-            current_.size = pageSize_;
-            current_.orientation = page.orientation;
-            current_.copyName = request_.copyName;
-            current_.copyIndex = request_.copyIndex;
-            current_.pageNumber = pageNo_;
-            current_.pageCount = request_.totalPages;
-            current_.background = cp_->background;
-            current_.printBackground = page.printBackground;
-            current_.printerOffset = QPointF(page.printerOffsetX, page.printerOffsetY);
+        ++m_pageNo;
+        m_ctx.page = m_pageNo;
+        const ReportPage& page = *m_cp->page;
+        if (m_request.sink) {
+            m_current.items.clear();
+            m_current.size = m_pageSize;
+            m_current.orientation = page.orientation;
+            m_current.copyName = m_request.copyName;
+            m_current.copyIndex = m_request.copyIndex;
+            m_current.pageNumber = m_pageNo;
+            m_current.pageCount = m_request.totalPages;
+            m_current.background = m_cp->background;
+            m_current.printBackground = page.printBackground;
+            m_current.printerOffset = QPointF(page.printerOffsetX, page.printerOffsetY);
         }
-        y_ = page.marginTop;
-        limit_ = pageSize_.height() - page.marginBottom - footerHeight_;
-        rowsOnPage_ = 0;
-        const bool first = firstOfTemplatePage_;
-        firstOfTemplatePage_ = false;
-        for (CompiledBand* band : cp_->top) {
+        m_y = page.marginTop;
+        m_limit = m_pageSize.height() - page.marginBottom - m_footerHeight;
+        m_rowsOnPage = 0;
+        const bool first = m_firstOfTemplatePage;
+        m_firstOfTemplatePage = false;
+        for (CompiledBand* band : m_cp->top) {
             const BandKind kind = band->band->kind;
             if (kind == BandKind::ReportTitle && !first)
                 continue;
             if (kind == BandKind::ColumnHeader && !first && !band->band->reprintHeader)
                 continue;
-            emitBand(*band, y_, AggregateScope::Whole);
-            y_ += band->band->height;
+            emitBand(*band, m_y, AggregateScope::Whole);
+            m_y += band->band->height;
         }
         // The open groups of the section being printed say what they are again.
-        if (!first && section_) {
-            for (int level = 0; level < openLevels_; ++level) {
-                CompiledBand* header = section_->groupHeaders[level];
+        if (!first && m_section) {
+            for (int level = 0; level < m_openLevels; ++level) {
+                CompiledBand* header = m_section->groupHeaders[level];
                 if (header->band->reprintHeader) {
-                    emitBand(*header, y_, AggregateScope::Whole);
-                    y_ += header->band->height;
+                    emitBand(*header, m_y, AggregateScope::Whole);
+                    m_y += header->band->height;
                 }
             }
         }
-        pageTop_ = y_;
-        flowEmpty_ = true;
+        m_pageTop = m_y;
+        m_flowEmpty = true;
     }
 
     void finishPage()
     {
-        const ReportPage& page = *cp_->page;
-        double fy = pageSize_.height() - page.marginBottom - footerHeight_;
-        for (CompiledBand* footer : cp_->pageFooters) {
+        const ReportPage& page = *m_cp->page;
+        double fy = m_pageSize.height() - page.marginBottom - m_footerHeight;
+        for (CompiledBand* footer : m_cp->pageFooters) {
             emitBand(*footer, fy, AggregateScope::Running);
             fy += footer->band->height;
         }
-        for (CompiledBand* overlay : cp_->overlays)
+        for (CompiledBand* overlay : m_cp->overlays)
             emitBand(*overlay, page.marginTop, AggregateScope::Whole);
-        if (request_.sink && !stopped_) {
-            if (!request_.sink->addPage(current_))
-                stopped_ = true;
-            current_.items.clear();
+        if (m_request.sink && !m_stopped) {
+            if (!m_request.sink->addPage(m_current))
+                m_stopped = true;
+            m_current.items.clear();
         }
     }
 
     void newPage()
     {
         finishPage();
-        if (!stopped_)
+        if (!m_stopped)
             startPage();
     }
 
-    double freshSpace() const { return limit_ - pageTop_; }
-    bool fits(double height) const { return y_ + height <= limit_ + 1e-6; }
+    double freshSpace() const { return m_limit - m_pageTop; }
+    bool fits(double height) const { return m_y + height <= m_limit + 1e-6; }
 
     // A band in the flow: on this page when it fits, else on the next; a band
     // taller than a whole page prints on a page of its own rather than never.
     void place(CompiledBand& band, AggregateScope scope, bool blank = false)
     {
-        if (stopped_)
+        if (m_stopped)
             return;
         const double h = band.band->height;
-        if (!fits(h) && !flowEmpty_)
+        if (!fits(h) && !m_flowEmpty)
             newPage();
-        if (stopped_)
+        if (m_stopped)
             return;
-        emitBand(band, y_, scope, blank);
-        y_ += h;
-        flowEmpty_ = false;
+        emitBand(band, m_y, scope, blank);
+        m_y += h;
+        m_flowEmpty = false;
     }
 
     void emitBand(CompiledBand& band, double top, AggregateScope scope, bool blank = false)
     {
-        if (!request_.sink)
+        if (!m_request.sink)
             return;
-        ctx_.scope = scope;
-        const QPointF origin(cp_->page->marginLeft, top);
+        m_ctx.scope = scope;
+        const QPointF origin(m_cp->page->marginLeft, top);
         for (CompiledObject& object : band.objects) {
             if (!object.object->isVisible())
                 continue;
-            AppendObjectPrimitives(object, origin, ctx_, env_, blank, current_.items, &result_.warnings);
+            AppendObjectPrimitives(object, origin, m_ctx, m_env, blank, m_current.items, &m_result.warnings);
         }
     }
 
@@ -494,33 +494,33 @@ private:
     QVariant groupValue(const FillSection& s, int level)
     {
         const Expression& e = s.groupHeaders[level]->group;
-        return e.isValid() ? e.evaluate(ctx_) : QVariant();
+        return e.isValid() ? e.evaluate(m_ctx) : QVariant();
     }
 
     void openGroups(FillSection& s, int from, const QVariantList& values, bool firstRow)
     {
         for (int level = from; level < int(s.groupHeaders.size()); ++level) {
             CompiledBand& header = *s.groupHeaders[level];
-            ctx_.groups[level].clear();
-            groupValues_[level] = values[level];
-            if (header.band->startNewPage && !firstRow && !flowEmpty_)
+            m_ctx.groups[level].clear();
+            m_groupValues[level] = values[level];
+            if (header.band->startNewPage && !firstRow && !m_flowEmpty)
                 newPage();
-            if (header.band->keepTogether && !flowEmpty_) {
+            if (header.band->keepTogether && !m_flowEmpty) {
                 const double need = groupHeight(s, level);
                 if (!fits(need) && need <= freshSpace())
                     newPage();
             }
-            openLevels_ = level + 1;
+            m_openLevels = level + 1;
             place(header, AggregateScope::Whole);
             firstRow = false;
         }
-        ctx_.line = 0;
+        m_ctx.line = 0;
     }
 
     // Header, rows and footer of the group starting at the current row (details not counted).
     double groupHeight(FillSection& s, int level)
     {
-        ReportDataset* ds = dataset_;
+        ReportDataset* ds = m_dataset;
         double height = s.groupHeaders[level]->band->height;
         if (level < int(s.groupFooters.size()))
             height += s.groupFooters[s.groupFooters.size() - 1 - level]->band->height;
@@ -532,7 +532,7 @@ private:
             ds->seek(r);
             bool same = true;
             for (int l = 0; l <= level && same; ++l)
-                same = value::Compare(groupValue(s, l), groupValues_[l]) == 0;
+                same = value::Compare(groupValue(s, l), m_groupValues[l]) == 0;
             if (!same)
                 break;
             ++rows;
@@ -549,11 +549,11 @@ private:
         for (int l = levels - 1; l >= level; --l) {
             const int footerIndex = levels - 1 - l;
             if (footerIndex < int(s.groupFooters.size())) {
-                ctx_.groupLevel = l;
+                m_ctx.groupLevel = l;
                 place(*s.groupFooters[footerIndex], AggregateScope::Group);
-                ctx_.groupLevel = -1;
+                m_ctx.groupLevel = -1;
             }
-            openLevels_ = l;
+            m_openLevels = l;
         }
     }
 
@@ -561,129 +561,129 @@ private:
     void padRows(FillSection& s)
     {
         const int wanted = s.master->band->fillToRows;
-        while (!stopped_ && wanted > 0 && rowsOnPage_ < wanted && fits(s.master->band->height)) {
+        while (!m_stopped && wanted > 0 && m_rowsOnPage < wanted && fits(s.master->band->height)) {
             place(*s.master, AggregateScope::Running, true);
-            ++rowsOnPage_;
+            ++m_rowsOnPage;
         }
     }
 
     void printDetails(FillSection& s)
     {
         for (CompiledBand* detail : s.details) {
-            ReportDataset* dd = ctx_.lookup(detail->band->dataset);
+            ReportDataset* dd = m_ctx.lookup(detail->band->dataset);
             if (!dd) {
                 warnMissing(detail->band->dataset);
                 continue;
             }
             const DatasetLink* link = nullptr;
-            for (const DatasetLink& l : env_.links)
+            for (const DatasetLink& l : m_env.links)
                 if (l.detail.compare(dd->name(), Qt::CaseInsensitive) == 0
-                    && l.master.compare(dataset_ ? dataset_->name() : QString(), Qt::CaseInsensitive) == 0)
+                    && l.master.compare(m_dataset ? m_dataset->name() : QString(), Qt::CaseInsensitive) == 0)
                     link = &l;
-            const QVariant key = link && dataset_ ? dataset_->value(link->masterField) : QVariant();
-            const int masterLine = ctx_.line;
+            const QVariant key = link && m_dataset ? m_dataset->value(link->masterField) : QVariant();
+            const int masterLine = m_ctx.line;
             int detailLine = 0;
-            for (bool ok = dd->first(); ok && !stopped_; ok = dd->next()) {
+            for (bool ok = dd->first(); ok && !m_stopped; ok = dd->next()) {
                 if (link && value::Compare(dd->value(link->detailField), key) != 0)
                     continue;
-                ctx_.line = ++detailLine;
-                ctx_.accumulate(*dd);
+                m_ctx.line = ++detailLine;
+                m_ctx.accumulate(*dd);
                 place(*detail, AggregateScope::Running);
             }
-            ctx_.line = masterLine;
+            m_ctx.line = masterLine;
         }
     }
 
     void warnMissing(const QString& name)
     {
         const QString text = QStringLiteral("找不到数据集“%1”").arg(name);
-        if (!result_.warnings.contains(text))
-            result_.warnings.append(text);
+        if (!m_result.warnings.contains(text))
+            m_result.warnings.append(text);
     }
 
     void runSection(FillSection& s)
     {
-        section_ = &s;
+        m_section = &s;
         const ReportBand& master = *s.master->band;
-        dataset_ = nullptr;
+        m_dataset = nullptr;
         int rows = 1; // a master band without a dataset prints once
         if (!master.dataset.isEmpty()) {
-            dataset_ = ctx_.lookup(master.dataset);
-            if (!dataset_)
+            m_dataset = m_ctx.lookup(master.dataset);
+            if (!m_dataset)
                 warnMissing(master.dataset);
-            rows = dataset_ ? dataset_->rowCount() : 0;
+            rows = m_dataset ? m_dataset->rowCount() : 0;
         }
         const int levels = int(s.groupHeaders.size());
-        ctx_.groups.assign(levels, Aggregates());
-        groupValues_ = QVariantList(levels);
-        openLevels_ = 0;
-        rowsOnPage_ = 0;
-        ctx_.line = 0;
+        m_ctx.groups.assign(levels, Aggregates());
+        m_groupValues = QVariantList(levels);
+        m_openLevels = 0;
+        m_rowsOnPage = 0;
+        m_ctx.line = 0;
 
-        for (int r = 0; r < rows && !stopped_; ++r) {
-            if (dataset_)
-                dataset_->seek(r);
+        for (int r = 0; r < rows && !m_stopped; ++r) {
+            if (m_dataset)
+                m_dataset->seek(r);
             QVariantList values(levels);
             for (int l = 0; l < levels; ++l)
                 values[l] = groupValue(s, l);
             int changed = r == 0 ? 0 : levels;
             for (int l = 0; l < levels && changed == levels; ++l)
-                if (value::Compare(values[l], groupValues_[l]) != 0)
+                if (value::Compare(values[l], m_groupValues[l]) != 0)
                     changed = l;
             if (r > 0 && changed < levels) {
-                dataset_->seek(r - 1);
+                m_dataset->seek(r - 1);
                 // A group that starts on a page of its own leaves a finished form behind.
                 if (s.groupHeaders[changed]->band->startNewPage)
                     padRows(s);
                 closeGroups(s, changed);
-                dataset_->seek(r);
+                m_dataset->seek(r);
             }
             if (changed < levels)
                 openGroups(s, changed, values, r == 0);
-            if (stopped_)
+            if (m_stopped)
                 break;
 
-            if (r > 0 && master.startNewPage && !flowEmpty_)
+            if (r > 0 && master.startNewPage && !m_flowEmpty)
                 newPage();
-            if (master.fillToRows > 0 && rowsOnPage_ >= master.fillToRows)
+            if (master.fillToRows > 0 && m_rowsOnPage >= master.fillToRows)
                 newPage();
-            if (master.keepTogether && !s.details.empty() && !flowEmpty_) {
+            if (master.keepTogether && !s.details.empty() && !m_flowEmpty) {
                 // Only a rough measure: the master row and the page's room.
                 const double need = master.height + detailHeight(s);
                 if (!fits(need) && need <= freshSpace())
                     newPage();
             }
-            ctx_.line = ctx_.line + 1;
-            if (dataset_)
-                ctx_.accumulate(*dataset_);
+            m_ctx.line = m_ctx.line + 1;
+            if (m_dataset)
+                m_ctx.accumulate(*m_dataset);
             place(*s.master, AggregateScope::Running);
-            ++rowsOnPage_;
+            ++m_rowsOnPage;
             printDetails(s);
         }
-        if (stopped_)
+        if (m_stopped)
             return;
         padRows(s);
-        if (dataset_ && rows > 0)
-            dataset_->seek(rows - 1);
+        if (m_dataset && rows > 0)
+            m_dataset->seek(rows - 1);
         if (rows > 0)
             closeGroups(s, 0);
-        section_ = nullptr;
-        openLevels_ = 0;
+        m_section = nullptr;
+        m_openLevels = 0;
     }
 
     double detailHeight(FillSection& s)
     {
         double height = 0;
         for (CompiledBand* detail : s.details) {
-            ReportDataset* dd = ctx_.lookup(detail->band->dataset);
+            ReportDataset* dd = m_ctx.lookup(detail->band->dataset);
             if (!dd)
                 continue;
             const int saved = dd->position();
             const DatasetLink* link = nullptr;
-            for (const DatasetLink& l : env_.links)
+            for (const DatasetLink& l : m_env.links)
                 if (l.detail.compare(dd->name(), Qt::CaseInsensitive) == 0)
                     link = &l;
-            const QVariant key = link && dataset_ ? dataset_->value(link->masterField) : QVariant();
+            const QVariant key = link && m_dataset ? m_dataset->value(link->masterField) : QVariant();
             for (bool ok = dd->first(); ok; ok = dd->next())
                 if (!link || value::Compare(dd->value(link->detailField), key) == 0)
                     height += detail->band->height;
@@ -692,28 +692,28 @@ private:
         return height;
     }
 
-    CompiledReport& compiled_;
-    const FillEnvironment& env_;
-    const FillRequest& request_;
-    FillContext ctx_;
-    FillResult result_;
-    PreparedPage current_;
+    CompiledReport& m_compiled;
+    const FillEnvironment& m_env;
+    const FillRequest& m_request;
+    FillContext m_ctx;
+    FillResult m_result;
+    PreparedPage m_current;
 
-    CompiledPage* cp_ = nullptr;
-    FillSection* section_ = nullptr;
-    ReportDataset* dataset_ = nullptr;
-    QVariantList groupValues_;
-    int openLevels_ = 0;
-    QSizeF pageSize_;
-    double footerHeight_ = 0;
-    double y_ = 0;
-    double limit_ = 0;
-    double pageTop_ = 0;
-    bool flowEmpty_ = true;
-    bool firstOfTemplatePage_ = true;
-    int rowsOnPage_ = 0;
-    int pageNo_ = 0;
-    bool stopped_ = false;
+    CompiledPage* m_cp = nullptr;
+    FillSection* m_section = nullptr;
+    ReportDataset* m_dataset = nullptr;
+    QVariantList m_groupValues;
+    int m_openLevels = 0;
+    QSizeF m_pageSize;
+    double m_footerHeight = 0;
+    double m_y = 0;
+    double m_limit = 0;
+    double m_pageTop = 0;
+    bool m_flowEmpty = true;
+    bool m_firstOfTemplatePage = true;
+    int m_rowsOnPage = 0;
+    int m_pageNo = 0;
+    bool m_stopped = false;
 };
 
 PagePen PenOf(double width, const QColor& color, LineStyle style)

@@ -6,10 +6,10 @@ namespace qm::report {
 
 void ReportObject::setGeometry(double left, double top, double width, double height)
 {
-    left_ = left;
-    top_ = top;
-    width_ = std::max(0.0, width);
-    height_ = std::max(0.0, height);
+    m_left = left;
+    m_top = top;
+    m_width = std::max(0.0, width);
+    m_height = std::max(0.0, height);
 }
 
 } // namespace qm::report

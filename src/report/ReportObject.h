@@ -17,42 +17,42 @@ public:
     virtual std::unique_ptr<ReportObject> clone() const = 0;
 
     // Renaming goes through ReportTemplate::renameObject, which keeps names unique.
-    const QString& name() const { return name_; }
-    double left() const { return left_; }
-    double top() const { return top_; }
-    double width() const { return width_; }
-    double height() const { return height_; }
-    QRectF rect() const { return {left_, top_, width_, height_}; }
-    bool isVisible() const { return visible_; }
+    const QString& name() const { return m_name; }
+    double left() const { return m_left; }
+    double top() const { return m_top; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    QRectF rect() const { return {m_left, m_top, m_width, m_height}; }
+    bool isVisible() const { return m_visible; }
 
     void setGeometry(double left, double top, double width, double height);
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) { m_visible = visible; }
 
 protected:
-    explicit ReportObject(const QString& name = {}) : name_(name) {}
+    explicit ReportObject(const QString& name = {}) : m_name(name) {}
     ReportObject(const ReportObject&) = default;
 
     // The properties every object has, first in every object's table.
     template <class T> static void addCommonProperties(PropertyTableBuilder<T>& b)
     {
-        b.text("name", &ReportObject::name_).always().readOnly();
-        b.length("left", &ReportObject::left_);
-        b.length("top", &ReportObject::top_);
-        b.length("width", &ReportObject::width_);
-        b.length("height", &ReportObject::height_);
-        b.boolean("visible", &ReportObject::visible_, true);
+        b.text("name", &ReportObject::m_name).always().readOnly();
+        b.length("left", &ReportObject::m_left);
+        b.length("top", &ReportObject::m_top);
+        b.length("width", &ReportObject::m_width);
+        b.length("height", &ReportObject::m_height);
+        b.boolean("visible", &ReportObject::m_visible, true);
     }
 
 private:
     friend class ReportTemplate;
-    void setName(const QString& name) { name_ = name; }
+    void setName(const QString& name) { m_name = name; }
 
-    QString name_;
-    double left_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    bool visible_ = true;
+    QString m_name;
+    double m_left = 0;
+    double m_top = 0;
+    double m_width = 0;
+    double m_height = 0;
+    bool m_visible = true;
 };
 
 } // namespace qm::report

@@ -139,14 +139,14 @@ public:
 // with all its keys and written back unchanged; it is never drawn.
 class UnknownObject : public ReportObject {
 public:
-    UnknownObject(const QString& kind, const QString& name) : ReportObject(name), kind_(kind) {}
+    UnknownObject(const QString& kind, const QString& name) : ReportObject(name), m_kind(kind) {}
     static const PropertyTable& table();
     const PropertyTable& properties() const override { return table(); }
-    QString kindWord() const override { return kind_; }
+    QString kindWord() const override { return m_kind; }
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<UnknownObject>(*this); }
 
 private:
-    QString kind_;
+    QString m_kind;
 };
 
 // A new object of the kind named by its word; nullptr for unknown words.

@@ -20,9 +20,9 @@ ReportPage::ReportPage(const ReportPage& other)
       printerOffsetX(other.printerOffsetX),
       printerOffsetY(other.printerOffsetY)
 {
-    bands_.reserve(other.bands_.size());
-    for (const auto& band : other.bands_)
-        bands_.push_back(std::make_unique<ReportBand>(*band));
+    m_bands.reserve(other.m_bands.size());
+    for (const auto& band : other.m_bands)
+        m_bands.push_back(std::make_unique<ReportBand>(*band));
 }
 
 const PropertyTable& ReportPage::table()
@@ -57,8 +57,8 @@ QSizeF ReportPage::pageSize() const
 
 ReportBand* ReportPage::addBand(std::unique_ptr<ReportBand> band)
 {
-    bands_.push_back(std::move(band));
-    return bands_.back().get();
+    m_bands.push_back(std::move(band));
+    return m_bands.back().get();
 }
 
 ReportBand* ReportPage::addBand(BandKind kind, const QString& name)
@@ -68,18 +68,18 @@ ReportBand* ReportPage::addBand(BandKind kind, const QString& name)
 
 std::unique_ptr<ReportBand> ReportPage::takeBand(const ReportBand* band)
 {
-    auto it = std::find_if(bands_.begin(), bands_.end(),
+    auto it = std::find_if(m_bands.begin(), m_bands.end(),
                            [band](const auto& b) { return b.get() == band; });
-    if (it == bands_.end())
+    if (it == m_bands.end())
         return nullptr;
     std::unique_ptr<ReportBand> taken = std::move(*it);
-    bands_.erase(it);
+    m_bands.erase(it);
     return taken;
 }
 
 ReportBand* ReportPage::findBand(const QString& bandName) const
 {
-    for (const auto& band : bands_)
+    for (const auto& band : m_bands)
         if (band->name == bandName)
             return band.get();
     return nullptr;

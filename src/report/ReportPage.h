@@ -43,14 +43,14 @@ public:
     QSizeF pageSize() const;
     bool hasBackground() const { return !backgroundData.isEmpty() || !backgroundFile.isEmpty(); }
 
-    const std::vector<std::unique_ptr<ReportBand>>& bands() const { return bands_; }
+    const std::vector<std::unique_ptr<ReportBand>>& bands() const { return m_bands; }
     ReportBand* addBand(std::unique_ptr<ReportBand> band);
     ReportBand* addBand(BandKind kind, const QString& name);
     std::unique_ptr<ReportBand> takeBand(const ReportBand* band);
     ReportBand* findBand(const QString& name) const;
 
 private:
-    std::vector<std::unique_ptr<ReportBand>> bands_;
+    std::vector<std::unique_ptr<ReportBand>> m_bands;
 };
 
 } // namespace qm::report

@@ -12,9 +12,9 @@ namespace qm::report {
 ReportTemplate::ReportTemplate(const ReportTemplate& other)
     : ReportElement(other), title(other.title), copies(other.copies)
 {
-    pages_.reserve(other.pages_.size());
-    for (const auto& page : other.pages_)
-        pages_.push_back(std::make_unique<ReportPage>(*page));
+    m_pages.reserve(other.m_pages.size());
+    for (const auto& page : other.m_pages)
+        m_pages.push_back(std::make_unique<ReportPage>(*page));
 }
 
 const PropertyTable& ReportTemplate::table()
@@ -29,8 +29,8 @@ const PropertyTable& ReportTemplate::table()
 
 ReportPage* ReportTemplate::addPage(std::unique_ptr<ReportPage> page)
 {
-    pages_.push_back(std::move(page));
-    return pages_.back().get();
+    m_pages.push_back(std::move(page));
+    return m_pages.back().get();
 }
 
 ReportPage* ReportTemplate::addPage(const QString& name)
@@ -40,18 +40,18 @@ ReportPage* ReportTemplate::addPage(const QString& name)
 
 std::unique_ptr<ReportPage> ReportTemplate::takePage(const ReportPage* page)
 {
-    auto it = std::find_if(pages_.begin(), pages_.end(),
+    auto it = std::find_if(m_pages.begin(), m_pages.end(),
                            [page](const auto& p) { return p.get() == page; });
-    if (it == pages_.end())
+    if (it == m_pages.end())
         return nullptr;
     std::unique_ptr<ReportPage> taken = std::move(*it);
-    pages_.erase(it);
+    m_pages.erase(it);
     return taken;
 }
 
 ReportPage* ReportTemplate::findPage(const QString& name) const
 {
-    for (const auto& page : pages_)
+    for (const auto& page : m_pages)
         if (page->name == name)
             return page.get();
     return nullptr;
@@ -59,7 +59,7 @@ ReportPage* ReportTemplate::findPage(const QString& name) const
 
 ReportObject* ReportTemplate::findObject(const QString& name) const
 {
-    for (const auto& page : pages_)
+    for (const auto& page : m_pages)
         for (const auto& band : page->bands())
             for (const auto& object : band->objects())
                 if (object->name() == name)
@@ -69,7 +69,7 @@ ReportObject* ReportTemplate::findObject(const QString& name) const
 
 ReportBand* ReportTemplate::bandOf(const ReportObject* object) const
 {
-    for (const auto& page : pages_)
+    for (const auto& page : m_pages)
         for (const auto& band : page->bands())
             for (const auto& o : band->objects())
                 if (o.get() == object)
@@ -79,7 +79,7 @@ ReportBand* ReportTemplate::bandOf(const ReportObject* object) const
 
 void ReportTemplate::forEachObject(const std::function<void(ReportObject&)>& f) const
 {
-    for (const auto& page : pages_)
+    for (const auto& page : m_pages)
         for (const auto& band : page->bands())
             for (const auto& object : band->objects())
                 f(*object);

@@ -25,7 +25,7 @@ public:
     QString title;       // the report title; callers usually set it before printing
     QStringList copies;  // copy names; empty: one unnamed copy
 
-    const std::vector<std::unique_ptr<ReportPage>>& pages() const { return pages_; }
+    const std::vector<std::unique_ptr<ReportPage>>& pages() const { return m_pages; }
     ReportPage* addPage(std::unique_ptr<ReportPage> page);
     ReportPage* addPage(const QString& name);
     std::unique_ptr<ReportPage> takePage(const ReportPage* page);
@@ -59,7 +59,7 @@ public:
     static std::unique_ptr<ReportTemplate> load(QIODevice& device, QString* error = nullptr);
 
 private:
-    std::vector<std::unique_ptr<ReportPage>> pages_;
+    std::vector<std::unique_ptr<ReportPage>> m_pages;
 };
 
 } // namespace qm::report

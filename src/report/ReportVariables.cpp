@@ -4,7 +4,7 @@ namespace qm::report {
 
 void ReportVariables::set(const QString& name, const QVariant& value)
 {
-    Entry& entry = entries_[name.toCaseFolded()];
+    Entry& entry = m_entries[name.toCaseFolded()];
     if (entry.name.isEmpty())
         entry.name = name;
     entry.value = value;
@@ -12,19 +12,19 @@ void ReportVariables::set(const QString& name, const QVariant& value)
 
 QVariant ReportVariables::value(const QString& name) const
 {
-    const auto it = entries_.constFind(name.toCaseFolded());
-    return it == entries_.cend() ? QVariant() : it->value;
+    const auto it = m_entries.constFind(name.toCaseFolded());
+    return it == m_entries.cend() ? QVariant() : it->value;
 }
 
 bool ReportVariables::contains(const QString& name) const
 {
-    return entries_.contains(name.toCaseFolded());
+    return m_entries.contains(name.toCaseFolded());
 }
 
 QStringList ReportVariables::names() const
 {
     QStringList result;
-    for (const Entry& entry : entries_)
+    for (const Entry& entry : m_entries)
         result.append(entry.name);
     result.sort();
     return result;
@@ -32,7 +32,7 @@ QStringList ReportVariables::names() const
 
 void ReportVariables::clear()
 {
-    entries_.clear();
+    m_entries.clear();
 }
 
 } // namespace qm::report

@@ -24,7 +24,7 @@ private:
         QString name;
         QVariant value;
     };
-    QHash<QString, Entry> entries_; // keyed by the case-folded name
+    QHash<QString, Entry> m_entries; // keyed by the case-folded name
 };
 
 } // namespace qm::report

@@ -9,13 +9,13 @@ namespace qm::report {
 
 void SimpleEvalContext::setDataset(const QString& name, const QList<QVariantMap>& rows)
 {
-    datasets_.insert(name.toCaseFolded(), {rows, 0});
+    m_datasets.insert(name.toCaseFolded(), {rows, 0});
 }
 
 bool SimpleEvalContext::setCurrentRow(const QString& dataset, int row)
 {
-    auto it = datasets_.find(dataset.toCaseFolded());
-    if (it == datasets_.end() || row < 0 || row >= it->rows.size())
+    auto it = m_datasets.find(dataset.toCaseFolded());
+    if (it == m_datasets.end() || row < 0 || row >= it->rows.size())
         return false;
     it->current = row;
     return true;
@@ -23,8 +23,8 @@ bool SimpleEvalContext::setCurrentRow(const QString& dataset, int row)
 
 const SimpleEvalContext::Dataset* SimpleEvalContext::find(const QString& name) const
 {
-    const auto it = datasets_.constFind(name.toCaseFolded());
-    return it == datasets_.cend() ? nullptr : &*it;
+    const auto it = m_datasets.constFind(name.toCaseFolded());
+    return it == m_datasets.cend() ? nullptr : &*it;
 }
 
 QVariant SimpleEvalContext::valueOf(const QVariantMap& row, const QString& field)
@@ -48,7 +48,7 @@ QVariant SimpleEvalContext::field(const QString& dataset, const QString& fieldNa
 
 QVariant SimpleEvalContext::variable(const QString& name) const
 {
-    return variables_ ? variables_->value(name) : QVariant();
+    return m_variables ? m_variables->value(name) : QVariant();
 }
 
 QVariant SimpleEvalContext::aggregate(AggregateKind kind, const QString& dataset, const QString& fieldName) const

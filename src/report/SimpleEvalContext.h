@@ -16,7 +16,7 @@ class ReportVariables;
 // (templates print the line remark as "B.Bz" from the column "B.bz").
 class SimpleEvalContext : public EvalContext {
 public:
-    explicit SimpleEvalContext(const ReportVariables* variables = nullptr) : variables_(variables) {}
+    explicit SimpleEvalContext(const ReportVariables* variables = nullptr) : m_variables(variables) {}
 
     void setDataset(const QString& name, const QList<QVariantMap>& rows);
     // False when there is no such dataset or row.
@@ -48,8 +48,8 @@ private:
     const Dataset* find(const QString& name) const;
     static QVariant valueOf(const QVariantMap& row, const QString& field);
 
-    const ReportVariables* variables_;
-    QHash<QString, Dataset> datasets_; // keyed by the case-folded name
+    const ReportVariables* m_variables;
+    QHash<QString, Dataset> m_datasets; // keyed by the case-folded name
 };
 
 } // namespace qm::report

@@ -55,46 +55,46 @@ inline std::unique_ptr<MemoryDataset> ReadQueryIntoMemory(const QString& name, Q
 class SqlQueryDataset : public ReportDataset {
 public:
     SqlQueryDataset(const QString& name, QSqlQuery& query)
-        : ReportDataset(name), query_(query), fields_(QueryFieldNames(query))
+        : ReportDataset(name), m_query(query), m_fields(QueryFieldNames(query))
     {
         if (query.isForwardOnly()) {
-            cached_ = ReadRemainingRows(query, int(fields_.size()));
-            rows_ = int(cached_.size());
-            inMemory_ = true;
+            m_cached = ReadRemainingRows(query, int(m_fields.size()));
+            m_rows = int(m_cached.size());
+            m_inMemory = true;
         }
     }
 
-    QStringList fieldNames() const override { return fields_; }
+    QStringList fieldNames() const override { return m_fields; }
 
     int rowCount() const override
     {
-        if (rows_ < 0) {
-            if (!query_.isActive() || !query_.isSelect())
-                rows_ = 0;
-            else if (query_.size() >= 0)
-                rows_ = query_.size();
+        if (m_rows < 0) {
+            if (!m_query.isActive() || !m_query.isSelect())
+                m_rows = 0;
+            else if (m_query.size() >= 0)
+                m_rows = m_query.size();
             else // SQLite does not report the size: walk to the last row once.
-                rows_ = query_.last() ? query_.at() + 1 : 0;
+                m_rows = m_query.last() ? m_query.at() + 1 : 0;
         }
-        return rows_;
+        return m_rows;
     }
 
 protected:
     QVariant valueAt(int row, int fieldIndex) const override
     {
-        if (inMemory_)
-            return fieldIndex < cached_[row].size() ? cached_[row][fieldIndex] : QVariant();
-        if (query_.at() != row && !query_.seek(row))
+        if (m_inMemory)
+            return fieldIndex < m_cached[row].size() ? m_cached[row][fieldIndex] : QVariant();
+        if (m_query.at() != row && !m_query.seek(row))
             return {};
-        return query_.value(fieldIndex);
+        return m_query.value(fieldIndex);
     }
 
 private:
-    QSqlQuery& query_;
-    QStringList fields_;
-    mutable int rows_ = -1;
-    bool inMemory_ = false;
-    QList<QVariantList> cached_;
+    QSqlQuery& m_query;
+    QStringList m_fields;
+    mutable int m_rows = -1;
+    bool m_inMemory = false;
+    QList<QVariantList> m_cached;
 };
 
 } // namespace qm::report

@@ -91,11 +91,11 @@ QList<TextRow> ReadingOrder(const PreparedPage& page, double rowTolerance)
 
 // ------------------------------------------------------------------ CSV
 
-CsvPageSink::CsvPageSink(const QString& path) : file_(path) {}
+CsvPageSink::CsvPageSink(const QString& path) : m_file(path) {}
 
 bool CsvPageSink::begin()
 {
-    return OpenForWriting(file_, &error_) && Write(file_, QStringLiteral("\xFEFF"), &error_);
+    return OpenForWriting(m_file, &m_error) && Write(m_file, QStringLiteral("\xFEFF"), &m_error);
 }
 
 bool CsvPageSink::addPage(const PreparedPage& page)
@@ -107,33 +107,33 @@ bool CsvPageSink::addPage(const PreparedPage& page)
             fields.append(CsvField(cell.text));
         out += fields.join(u',') + QLatin1String("\r\n");
     }
-    return Write(file_, out, &error_);
+    return Write(m_file, out, &m_error);
 }
 
 bool CsvPageSink::finish()
 {
-    if (!file_.isOpen())
+    if (!m_file.isOpen())
         return false;
-    const bool ok = file_.flush();
-    file_.close();
-    return ok && error_.isEmpty();
+    const bool ok = m_file.flush();
+    m_file.close();
+    return ok && m_error.isEmpty();
 }
 
 // ------------------------------------------------------------------ HTML
 
-HtmlPageSink::HtmlPageSink(const QString& path, const QString& title) : file_(path), title_(title) {}
+HtmlPageSink::HtmlPageSink(const QString& path, const QString& title) : m_file(path), m_title(title) {}
 
 bool HtmlPageSink::begin()
 {
-    if (!OpenForWriting(file_, &error_))
+    if (!OpenForWriting(m_file, &m_error))
         return false;
-    return Write(file_,
+    return Write(m_file,
                  QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
                                 "<style>body{font-family:\"Noto Sans CJK SC\",sans-serif}"
                                 "table.page{border-collapse:collapse;margin-bottom:2em}"
                                 "td{padding:2px 6px;vertical-align:top}</style></head><body>\n")
-                     .arg(title_.toHtmlEscaped()),
-                 &error_);
+                     .arg(m_title.toHtmlEscaped()),
+                 &m_error);
 }
 
 bool HtmlPageSink::addPage(const PreparedPage& page)
@@ -150,16 +150,16 @@ bool HtmlPageSink::addPage(const PreparedPage& page)
         out += QLatin1String("</tr>\n");
     }
     out += QLatin1String("</table>\n");
-    return Write(file_, out, &error_);
+    return Write(m_file, out, &m_error);
 }
 
 bool HtmlPageSink::finish()
 {
-    if (!file_.isOpen())
+    if (!m_file.isOpen())
         return false;
-    const bool ok = Write(file_, QStringLiteral("</body></html>\n"), &error_) && file_.flush();
-    file_.close();
-    return ok && error_.isEmpty();
+    const bool ok = Write(m_file, QStringLiteral("</body></html>\n"), &m_error) && m_file.flush();
+    m_file.close();
+    return ok && m_error.isEmpty();
 }
 
 // ------------------------------------------------------------------ XLSX
@@ -170,53 +170,53 @@ struct XlsxPageSink::Book {
     QByteArray path;
 };
 
-XlsxPageSink::XlsxPageSink(const QString& path, const QString& sheetName) : path_(path), sheetName_(sheetName) {}
+XlsxPageSink::XlsxPageSink(const QString& path, const QString& sheetName) : m_path(path), m_sheetName(sheetName) {}
 
 XlsxPageSink::~XlsxPageSink()
 {
-    if (book_ && book_->workbook)
-        workbook_close(book_->workbook);
+    if (m_book && m_book->workbook)
+        workbook_close(m_book->workbook);
 }
 
 bool XlsxPageSink::begin()
 {
-    book_ = std::make_unique<Book>();
-    book_->path = path_.toLocal8Bit();
+    m_book = std::make_unique<Book>();
+    m_book->path = m_path.toLocal8Bit();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    book_->workbook = workbook_new_opt(book_->path.constData(), &options);
-    if (!book_->workbook) {
-        error_ = QStringLiteral("无法写入文件：%1").arg(path_);
+    m_book->workbook = workbook_new_opt(m_book->path.constData(), &options);
+    if (!m_book->workbook) {
+        m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
         return false;
     }
-    book_->sheet = workbook_add_worksheet(book_->workbook, sheetName_.toUtf8().constData());
-    if (!book_->sheet) {
-        error_ = QStringLiteral("无法写入文件：%1").arg(path_);
+    m_book->sheet = workbook_add_worksheet(m_book->workbook, m_sheetName.toUtf8().constData());
+    if (!m_book->sheet) {
+        m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
         return false;
     }
-    columns_.clear();
-    row_ = 0;
+    m_columns.clear();
+    m_row = 0;
     return true;
 }
 
 int XlsxPageSink::columnFor(double left)
 {
     constexpr double tolerance = 1.5; // mm
-    for (int i = 0; i < columns_.size(); ++i)
-        if (std::abs(columns_[i] - left) <= tolerance)
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (std::abs(m_columns[i] - left) <= tolerance)
             return i;
-    columns_.append(left);
-    return int(columns_.size()) - 1;
+    m_columns.append(left);
+    return int(m_columns.size()) - 1;
 }
 
 bool XlsxPageSink::addPage(const PreparedPage& page)
 {
-    if (!book_ || !book_->sheet)
+    if (!m_book || !m_book->sheet)
         return false;
     const QList<TextRow> rows = ReadingOrder(page);
     // The first page sets the columns in their order across the page; a later
     // page's new positions are added after them.
-    if (columns_.isEmpty()) {
+    if (m_columns.isEmpty()) {
         QList<double> lefts;
         for (const TextRow& row : rows)
             for (const TextCell& cell : row)
@@ -236,41 +236,41 @@ bool XlsxPageSink::addPage(const PreparedPage& page)
             double number = 0;
             lxw_error rc;
             if (AsNumber(text.trimmed(), &number))
-                rc = worksheet_write_number(book_->sheet, lxw_row_t(row_), lxw_col_t(column), number, nullptr);
+                rc = worksheet_write_number(m_book->sheet, lxw_row_t(m_row), lxw_col_t(column), number, nullptr);
             else
-                rc = worksheet_write_string(book_->sheet, lxw_row_t(row_), lxw_col_t(column), text.toUtf8().constData(), nullptr);
+                rc = worksheet_write_string(m_book->sheet, lxw_row_t(m_row), lxw_col_t(column), text.toUtf8().constData(), nullptr);
             if (rc != LXW_NO_ERROR) {
-                error_ = QString::fromUtf8(lxw_strerror(rc));
+                m_error = QString::fromUtf8(lxw_strerror(rc));
                 return false;
             }
         }
-        ++row_;
+        ++m_row;
     }
-    ++row_; // a blank row between pages
+    ++m_row; // a blank row between pages
     return true;
 }
 
 bool XlsxPageSink::finish()
 {
-    if (!book_ || !book_->workbook)
+    if (!m_book || !m_book->workbook)
         return false;
     // Each column as wide as the distance to the next one to its right
     // (about 1.9 mm per character of the sheet's default font).
-    QList<double> sorted = columns_;
+    QList<double> sorted = m_columns;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < columns_.size(); ++i) {
-        const double left = columns_[i];
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const double left = m_columns[i];
         const auto next = std::upper_bound(sorted.begin(), sorted.end(), left + 0.01);
         const double widthMm = next == sorted.end() ? 30.0 : *next - left;
-        worksheet_set_column(book_->sheet, lxw_col_t(i), lxw_col_t(i), std::clamp(widthMm / 1.9, 4.0, 60.0), nullptr);
+        worksheet_set_column(m_book->sheet, lxw_col_t(i), lxw_col_t(i), std::clamp(widthMm / 1.9, 4.0, 60.0), nullptr);
     }
-    const lxw_error rc = workbook_close(book_->workbook);
-    book_->workbook = nullptr;
+    const lxw_error rc = workbook_close(m_book->workbook);
+    m_book->workbook = nullptr;
     if (rc != LXW_NO_ERROR) {
-        error_ = QStringLiteral("无法写入文件：%1（%2）").arg(path_, QString::fromUtf8(lxw_strerror(rc)));
+        m_error = QStringLiteral("无法写入文件：%1（%2）").arg(m_path, QString::fromUtf8(lxw_strerror(rc)));
         return false;
     }
-    return error_.isEmpty();
+    return m_error.isEmpty();
 }
 
 } // namespace qm::report

@@ -28,11 +28,11 @@ public:
     bool begin() override;
     bool addPage(const PreparedPage& page) override;
     bool finish() override;
-    QString errorText() const override { return error_; }
+    QString errorText() const override { return m_error; }
 
 private:
-    QFile file_;
-    QString error_;
+    QFile m_file;
+    QString m_error;
 };
 
 // An HTML document: one table per page, one table row per text row.
@@ -42,12 +42,12 @@ public:
     bool begin() override;
     bool addPage(const PreparedPage& page) override;
     bool finish() override;
-    QString errorText() const override { return error_; }
+    QString errorText() const override { return m_error; }
 
 private:
-    QFile file_;
-    QString title_;
-    QString error_;
+    QFile m_file;
+    QString m_title;
+    QString m_error;
 };
 
 // A workbook with one sheet: every text in a cell placed by its position on
@@ -61,18 +61,18 @@ public:
     bool begin() override;
     bool addPage(const PreparedPage& page) override;
     bool finish() override;
-    QString errorText() const override { return error_; }
+    QString errorText() const override { return m_error; }
 
 private:
     int columnFor(double left);
 
-    QString path_;
-    QString sheetName_;
-    QString error_;
+    QString m_path;
+    QString m_sheetName;
+    QString m_error;
     struct Book;
-    std::unique_ptr<Book> book_;
-    QList<double> columns_; // left edges in mm, in column order
-    int row_ = 0;
+    std::unique_ptr<Book> m_book;
+    QList<double> m_columns; // left edges in mm, in column order
+    int m_row = 0;
 };
 
 } // namespace qm::report

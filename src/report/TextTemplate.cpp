@@ -39,7 +39,7 @@ TextTemplate TextTemplate::parse(const QString& text, ExpressionError* error)
     int i = 0;
     auto flushLiteral = [&](int end) {
         if (end > literalStart)
-            result.segments_.append({text.mid(literalStart, end - literalStart), Expression(), literalStart});
+            result.m_segments.append({text.mid(literalStart, end - literalStart), Expression(), literalStart});
     };
     while (i < text.size()) {
         if (text[i] != u'[') {
@@ -48,7 +48,7 @@ TextTemplate TextTemplate::parse(const QString& text, ExpressionError* error)
         }
         const int close = ClosingBracket(text, i);
         if (close < 0) {
-            result.valid_ = false;
+            result.m_valid = false;
             if (error)
                 *error = {QStringLiteral("缺少“]”"), i};
             return result;
@@ -57,12 +57,12 @@ TextTemplate TextTemplate::parse(const QString& text, ExpressionError* error)
         ExpressionError inner;
         Expression expression = Expression::parse(text.mid(i + 1, close - i - 1), &inner);
         if (!expression.isValid()) {
-            result.valid_ = false;
+            result.m_valid = false;
             if (error)
                 *error = {inner.message, i + 1 + inner.position, inner.beyondLimit};
             return result;
         }
-        result.segments_.append({QString(), expression, i});
+        result.m_segments.append({QString(), expression, i});
         i = close + 1;
         literalStart = i;
     }
@@ -72,7 +72,7 @@ TextTemplate TextTemplate::parse(const QString& text, ExpressionError* error)
 
 bool TextTemplate::isConstant() const
 {
-    for (const Segment& s : segments_)
+    for (const Segment& s : m_segments)
         if (s.expression.isValid())
             return false;
     return true;
@@ -80,7 +80,7 @@ bool TextTemplate::isConstant() const
 
 bool TextTemplate::usesTotalPages() const
 {
-    for (const Segment& s : segments_)
+    for (const Segment& s : m_segments)
         if (s.expression.usesTotalPages())
             return true;
     return false;
@@ -89,7 +89,7 @@ bool TextTemplate::usesTotalPages() const
 QString TextTemplate::evaluate(const EvalContext& context, const QString& displayFormat) const
 {
     QString out;
-    for (const Segment& s : segments_) {
+    for (const Segment& s : m_segments) {
         if (s.expression.isValid())
             out += value::Format(s.expression.evaluate(context), displayFormat);
         else

@@ -22,8 +22,8 @@ public:
     // bracket is not closed or an expression is malformed.
     static TextTemplate parse(const QString& text, ExpressionError* error = nullptr);
 
-    bool isValid() const { return valid_; }
-    const QList<Segment>& segments() const { return segments_; }
+    bool isValid() const { return m_valid; }
+    const QList<Segment>& segments() const { return m_segments; }
     // No expressions: the text prints as it is.
     bool isConstant() const;
     bool usesTotalPages() const;
@@ -33,8 +33,8 @@ public:
     QString evaluate(const EvalContext& context, const QString& displayFormat = {}) const;
 
 private:
-    QList<Segment> segments_;
-    bool valid_ = true;
+    QList<Segment> m_segments;
+    bool m_valid = true;
 };
 
 } // namespace qm::report

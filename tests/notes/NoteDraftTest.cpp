@@ -38,7 +38,7 @@ protected:
     double field(const QString& column) const { return draft.currentLine()->number(column); }
     double head(const char* column) const { return draft.header().number(QString::fromLatin1(column)); }
 
-    static NoteSettings Modes(int quantity, int weight, int total)
+    static NoteSettings modes(int quantity, int weight, int total)
     {
         NoteSettings s;
         s.quantityMode = quantity;
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(NoteDraftTest, NewLineHasFullDiscountSoModeOneIsQuantityTimesPrice)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     EXPECT_DOUBLE_EQ(field(QStringLiteral("zk")), 100);
     store(kCountt, 3);
     store(kPrice, QStringLiteral("2.5"));
@@ -67,7 +67,7 @@ TEST_F(NoteDraftTest, NewLineHasFullDiscountSoModeOneIsQuantityTimesPrice)
 
 TEST_F(NoteDraftTest, AddedModesAddTheDiscountFactorNotAPercentage)
 {
-    start(Modes(0, 0, 5));
+    start(modes(0, 0, 5));
     store(kCountt, 3);
     store(kPrice, 4);
     EXPECT_DOUBLE_EQ(field(kMoney), 13); // 3 × 4 + 1
@@ -84,7 +84,7 @@ TEST_F(NoteDraftTest, EveryTotalModeThroughTheRules)
     for (const auto& [mode, expected] : cases) {
         NoteDraft fresh;
         draft = fresh;
-        start(Modes(0, 0, mode));
+        start(modes(0, 0, mode));
         {
             NoteDraft::RuleSuspension quiet(draft);
             store(kCountt, 2);
@@ -101,7 +101,7 @@ TEST_F(NoteDraftTest, EveryTotalModeThroughTheRules)
 
 TEST_F(NoteDraftTest, ModeZeroKeepsATypedAmountWhileCostAndProfitFollow)
 {
-    start(Modes(0, 0, 0));
+    start(modes(0, 0, 0));
     store(kMoney, 50);
     store(QStringLiteral("cbj"), 4);
     store(kCountt, 3);
@@ -115,7 +115,7 @@ TEST_F(NoteDraftTest, MoneyRoundsAsDecimalAndProfitReadsTheRoundedAmount)
     for (const bool round : {true, false}) {
         NoteDraft fresh;
         draft = fresh;
-        NoteSettings s = Modes(0, 0, 1);
+        NoteSettings s = modes(0, 0, 1);
         s.roundMoney = round;
         start(s);
         store(kCountt, 1);
@@ -131,7 +131,7 @@ TEST_F(NoteDraftTest, WeightRoundsTheBinaryValue)
     for (const bool round : {true, false}) {
         NoteDraft fresh;
         draft = fresh;
-        NoteSettings s = Modes(0, 2, 2);
+        NoteSettings s = modes(0, 2, 2);
         s.roundWeight = round;
         start(s);
         store(kUnitWeight, 1);
@@ -150,7 +150,7 @@ TEST_F(NoteDraftTest, WeightModesOfRecalcLine)
     for (const Case& c : {Case{0, 9}, Case{1, 9}, Case{2, 2}, Case{3, 24}, Case{4, 12}}) {
         NoteDraft fresh;
         draft = fresh;
-        start(Modes(0, c.mode, 2));
+        start(modes(0, c.mode, 2));
         {
             NoteDraft::RuleSuspension quiet(draft);
             store(QStringLiteral("spec"), QStringLiteral("2x3"));
@@ -176,7 +176,7 @@ TEST_F(NoteDraftTest, WeightModesOfTheSpecification)
                           Case{2, "5", 7}, Case{0, "5", 7}}) {
         NoteDraft fresh;
         draft = fresh;
-        start(Modes(0, c.mode, 0));
+        start(modes(0, c.mode, 0));
         {
             NoteDraft::RuleSuspension quiet(draft);
             store(kCountt, 2);
@@ -190,7 +190,7 @@ TEST_F(NoteDraftTest, WeightModesOfTheSpecification)
 
 TEST_F(NoteDraftTest, QuantityFromWeightNeedsAUnitWeight)
 {
-    start(Modes(1, 0, 1));
+    start(modes(1, 0, 1));
     store(kWeight, 10);
     EXPECT_TRUE(draft.currentLine()->isEmpty(kCountt)); // unit weight 0: no division
     store(kUnitWeight, 4); // W1: weight stays, quantity = 10 ÷ 4
@@ -203,7 +203,7 @@ TEST_F(NoteDraftTest, QuantityFromWeightNeedsAUnitWeight)
 
 TEST_F(NoteDraftTest, QuantityModeTwoAddsTheSecondQuantity)
 {
-    NoteSettings s = Modes(2, 0, 0);
+    NoteSettings s = modes(2, 0, 0);
     s.quantityFormat = QStringLiteral("###0");
     start(s);
     {
@@ -219,7 +219,7 @@ TEST_F(NoteDraftTest, QuantityModeTwoAddsTheSecondQuantity)
 
 TEST_F(NoteDraftTest, SecondQuantityDoesNothingInQuantityModeOne)
 {
-    start(Modes(1, 0, 0));
+    start(modes(1, 0, 0));
     {
         NoteDraft::RuleSuspension quiet(draft);
         store(kUnitWeight, 2);
@@ -231,7 +231,7 @@ TEST_F(NoteDraftTest, SecondQuantityDoesNothingInQuantityModeOne)
 
 TEST_F(NoteDraftTest, SuspendedRulesDoNotRunLaterAndComeBackEvenOnFailure)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     store(kPrice, 2);
     {
         NoteDraft::RuleSuspension quiet(draft, {kCountt});
@@ -254,7 +254,7 @@ TEST_F(NoteDraftTest, SuspendedRulesDoNotRunLaterAndComeBackEvenOnFailure)
 
 TEST_F(NoteDraftTest, PostingTotalsTheNoteAndTheHeaderChainFollows)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     store(QStringLiteral("itemname"), QStringLiteral("钢管"));
     store(kCountt, 10);
     store(QStringLiteral("cbj"), 6);
@@ -285,7 +285,7 @@ TEST_F(NoteDraftTest, PostingTotalsTheNoteAndTheHeaderChainFollows)
 
 TEST_F(NoteDraftTest, NothingChangesInBrowseMode)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     draft.setEditing(false);
     EXPECT_FALSE(draft.storeLineField(kCountt, 3));
     EXPECT_FALSE(draft.storeHeaderField(QStringLiteral("fYFMoney"), 3));
@@ -294,7 +294,7 @@ TEST_F(NoteDraftTest, NothingChangesInBrowseMode)
 
 TEST_F(NoteDraftTest, LineLimitRefusesTheFourthLine)
 {
-    NoteSettings s = Modes(0, 0, 1);
+    NoteSettings s = modes(0, 0, 1);
     s.maxLines = 3;
     start(s);
     store(QStringLiteral("itemname"), QStringLiteral("一"));
@@ -312,7 +312,7 @@ TEST_F(NoteDraftTest, LineLimitRefusesTheFourthLine)
 
 TEST_F(NoteDraftTest, RefusedPostKeepsTheLineInEdit)
 {
-    NoteSettings s = Modes(0, 0, 1);
+    NoteSettings s = modes(0, 0, 1);
     s.allowEmptyQuantity = false;
     start(s);
     store(QStringLiteral("itemname"), QStringLiteral("螺母"));
@@ -328,7 +328,7 @@ TEST_F(NoteDraftTest, RefusedPostKeepsTheLineInEdit)
 
 TEST_F(NoteDraftTest, LineChangesWaitForTheSave)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     std::vector<NoteLine> stored(3);
     for (int i = 0; i < 3; ++i) {
         stored[i].setRaw(QStringLiteral("sid"), i + 1);
@@ -362,7 +362,7 @@ TEST_F(NoteDraftTest, LineChangesWaitForTheSave)
 
 TEST_F(NoteDraftTest, LeavingAnUntouchedNewLineDropsIt)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     store(QStringLiteral("itemname"), QStringLiteral("一"));
     ASSERT_FALSE(draft.appendLine().has_value());
     ASSERT_EQ(draft.lineCount(), 2);
@@ -373,7 +373,7 @@ TEST_F(NoteDraftTest, LeavingAnUntouchedNewLineDropsIt)
 
 TEST_F(NoteDraftTest, CancelRestoresTheLineAsPosted)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     store(kPrice, 3);
     store(kCountt, 2);
     draft.postLineUnchecked();
@@ -387,7 +387,7 @@ TEST_F(NoteDraftTest, CancelRestoresTheLineAsPosted)
 // Whatever takes lines away, the totals are those of the lines that remain.
 TEST_F(NoteDraftTest, RemovingLinesRecomputesTheTotals)
 {
-    start(Modes(0, 0, 1));
+    start(modes(0, 0, 1));
     draft.storeHeaderField(QStringLiteral("fYHMoney"), 1.0);
     const auto line = [&](const char* name, double money) {
         store(QStringLiteral("itemname"), QString::fromUtf8(name));
@@ -420,7 +420,7 @@ TEST_F(NoteDraftTest, RemovingLinesRecomputesTheTotals)
 // (the picker's) takes its place instead of posting it empty.
 TEST_F(NoteDraftTest, TheUntouchedStartingLineGivesWayButStays)
 {
-    NoteSettings s = Modes(0, 0, 1);
+    NoteSettings s = modes(0, 0, 1);
     s.allowEmptyItemName = false;
     start(s);
     ASSERT_TRUE(draft.isUntouchedNewLine());

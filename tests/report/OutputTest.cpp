@@ -35,7 +35,7 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // x of the first word of the page's text as pdftotext places it (points).
-    static double WordLeft(const QString& pdf, const QString& word)
+    static double wordLeft(const QString& pdf, const QString& word)
     {
         const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>[^<]*%1</word>").arg(QRegularExpression::escape(word)));
@@ -129,7 +129,7 @@ TEST_F(NoteOutput, PdfLineBreaksAreTheOnesTheLayoutMeasured)
 TEST_F(NoteOutput, PrinterGetsTheOffsetAndOnlyTheRequestedPages)
 {
     ASSERT_TRUE(engine.exportPdf(path("file.pdf")));
-    const double fileX = WordLeft(path("file.pdf"), QStringLiteral("XS0001"));
+    const double fileX = wordLeft(path("file.pdf"), QStringLiteral("XS0001"));
     ASSERT_GT(fileX, 0);
 
     QPrinter printer(QPrinter::HighResolution);
@@ -138,7 +138,7 @@ TEST_F(NoteOutput, PrinterGetsTheOffsetAndOnlyTheRequestedPages)
     QString error;
     // The template moves the print by 1.5 mm; the calibration adds 2 mm more.
     ASSERT_TRUE(PrintReport(engine, printer, &error, QPointF(2, 0))) << error.toStdString();
-    const double printedX = WordLeft(path("printed.pdf"), QStringLiteral("XS0001"));
+    const double printedX = wordLeft(path("printed.pdf"), QStringLiteral("XS0001"));
     EXPECT_NEAR(printedX - fileX, 3.5 / 25.4 * 72, 0.2);
     const QString info = RunTool(QStringLiteral("pdfinfo"), {path("printed.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();

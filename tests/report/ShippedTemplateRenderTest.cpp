@@ -376,7 +376,7 @@ namespace {
 // hand edit or a hostile author could do.
 class TemplateMutator {
 public:
-    explicit TemplateMutator(quint32 seed) : random_(seed) {}
+    explicit TemplateMutator(quint32 seed) : m_random(seed) {}
 
     QByteArray mutate(const QByteArray& json)
     {
@@ -401,7 +401,7 @@ public:
     }
 
 private:
-    int pick(int n) { return n <= 0 ? 0 : int(random_() % quint32(n)); }
+    int pick(int n) { return n <= 0 ? 0 : int(m_random() % quint32(n)); }
 
     QByteArray randomKey()
     {
@@ -461,7 +461,7 @@ private:
         return object;
     }
 
-    std::mt19937 random_;
+    std::mt19937 m_random;
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace qm::report {
 
 DesignerObjectTree::DesignerObjectTree(DesignerDocument* document, QWidget* parent)
-    : QTreeWidget(parent), doc_(document)
+    : QTreeWidget(parent), m_doc(document)
 {
     setObjectName(QStringLiteral("DesignerObjectTree"));
     setColumnCount(2);
@@ -22,13 +22,13 @@ DesignerObjectTree::DesignerObjectTree(DesignerDocument* document, QWidget* pare
 
 void DesignerObjectTree::rebuild()
 {
-    updating_ = true;
+    m_updating = true;
     const QList<QTreeWidgetItem*> before = selectedItems();
     QList<const void*> selected;
     for (QTreeWidgetItem* item : before)
         selected.append(reinterpret_cast<const void*>(item->data(0, PointerRole).value<quintptr>()));
     clear();
-    for (const auto& page : doc_->report().pages()) {
+    for (const auto& page : m_doc->report().pages()) {
         auto* pageItem = new QTreeWidgetItem(this, {page->name, QStringLiteral("页面")});
         pageItem->setData(0, PointerRole, quintptr(page.get()));
         pageItem->setData(0, KindRole, int(PageItem));
@@ -47,7 +47,7 @@ void DesignerObjectTree::rebuild()
     for (const void* p : selected)
         if (QTreeWidgetItem* item = itemFor(p))
             item->setSelected(true);
-    updating_ = false;
+    m_updating = false;
 }
 
 QTreeWidgetItem* DesignerObjectTree::itemFor(const void* element) const
@@ -60,7 +60,7 @@ QTreeWidgetItem* DesignerObjectTree::itemFor(const void* element) const
 
 void DesignerObjectTree::showSelection(const QList<ReportObject*>& objects)
 {
-    updating_ = true;
+    m_updating = true;
     clearSelection();
     QTreeWidgetItem* first = nullptr;
     for (ReportObject* o : objects)
@@ -71,12 +71,12 @@ void DesignerObjectTree::showSelection(const QList<ReportObject*>& objects)
         }
     if (first)
         scrollToItem(first);
-    updating_ = false;
+    m_updating = false;
 }
 
 void DesignerObjectTree::onSelectionChanged()
 {
-    if (updating_)
+    if (m_updating)
         return;
     QList<ReportObject*> objects;
     ReportBand* band = nullptr;

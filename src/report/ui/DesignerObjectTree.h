@@ -35,8 +35,8 @@ Q_SIGNALS:
 private:
     void onSelectionChanged();
 
-    DesignerDocument* doc_;
-    bool updating_ = false;
+    DesignerDocument* m_doc;
+    bool m_updating = false;
 };
 
 } // namespace qm::report

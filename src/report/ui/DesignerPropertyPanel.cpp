@@ -49,7 +49,7 @@ QString NumberText(double value)
 // the panel, never into the table itself.
 class PropertyDelegate : public QStyledItemDelegate {
 public:
-    explicit PropertyDelegate(DesignerPropertyPanel* panel) : QStyledItemDelegate(panel), panel_(panel) {}
+    explicit PropertyDelegate(DesignerPropertyPanel* panel) : QStyledItemDelegate(panel), m_panel(panel) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
@@ -109,17 +109,17 @@ public:
             value = PropertyType(index.data(TypeRole).toInt()) == PropertyType::StringList
                 ? QVariant(ListFromText(l->text()))
                 : QVariant(l->text());
-        panel_->applyEdit(name, value);
+        m_panel->applyEdit(name, value);
     }
 
 private:
-    DesignerPropertyPanel* panel_;
+    DesignerPropertyPanel* m_panel;
 };
 
 } // namespace
 
 DesignerPropertyPanel::DesignerPropertyPanel(DesignerDocument* document, QWidget* parent)
-    : QTableWidget(0, 2, parent), doc_(document)
+    : QTableWidget(0, 2, parent), m_doc(document)
 {
     setObjectName(QStringLiteral("DesignerPropertyPanel"));
     setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
@@ -136,9 +136,9 @@ DesignerPropertyPanel::DesignerPropertyPanel(DesignerDocument* document, QWidget
 
 void DesignerPropertyPanel::setElements(const QList<ReportElement*>& elements)
 {
-    const bool sameKind = !elements.isEmpty() && !elements_.isEmpty()
-        && &elements.first()->properties() == &elements_.first()->properties();
-    elements_ = elements;
+    const bool sameKind = !elements.isEmpty() && !m_elements.isEmpty()
+        && &elements.first()->properties() == &m_elements.first()->properties();
+    m_elements = elements;
     if (sameKind && rowCount() == elements.first()->properties().specs().size())
         refresh();
     else
@@ -147,12 +147,12 @@ void DesignerPropertyPanel::setElements(const QList<ReportElement*>& elements)
 
 void DesignerPropertyPanel::rebuildRows()
 {
-    filling_ = true;
+    m_filling = true;
     if (state() == QAbstractItemView::EditingState)
         closePersistentEditor(currentItem());
     setRowCount(0);
-    if (!elements_.isEmpty()) {
-        const QList<PropertySpec>& specs = elements_.first()->properties().specs();
+    if (!m_elements.isEmpty()) {
+        const QList<PropertySpec>& specs = m_elements.first()->properties().specs();
         setRowCount(int(specs.size()));
         for (int row = 0; row < specs.size(); ++row) {
             const PropertySpec& spec = specs[row];
@@ -167,19 +167,19 @@ void DesignerPropertyPanel::rebuildRows()
             setItem(row, 1, value);
         }
     }
-    filling_ = false;
+    m_filling = false;
     refresh();
 }
 
 void DesignerPropertyPanel::refresh()
 {
-    if (elements_.isEmpty())
+    if (m_elements.isEmpty())
         return;
-    filling_ = true;
-    const QList<PropertySpec>& specs = elements_.first()->properties().specs();
+    m_filling = true;
+    const QList<PropertySpec>& specs = m_elements.first()->properties().specs();
     for (int row = 0; row < specs.size() && row < rowCount(); ++row)
-        fillValue(row, specs[row], elements_.first()->get(specs[row].name));
-    filling_ = false;
+        fillValue(row, specs[row], m_elements.first()->get(specs[row].name));
+    m_filling = false;
 }
 
 void DesignerPropertyPanel::fillValue(int row, const PropertySpec& spec, const QVariant& value)
@@ -233,16 +233,16 @@ void DesignerPropertyPanel::fillValue(int row, const PropertySpec& spec, const Q
 
 void DesignerPropertyPanel::onItemChanged(QTableWidgetItem* item)
 {
-    if (filling_ || item->column() != 1 || !(item->flags() & Qt::ItemIsUserCheckable))
+    if (m_filling || item->column() != 1 || !(item->flags() & Qt::ItemIsUserCheckable))
         return;
     applyEdit(nameAt(item->row()), item->checkState() == Qt::Checked);
 }
 
 bool DesignerPropertyPanel::applyEdit(const QString& name, const QVariant& value)
 {
-    if (elements_.isEmpty() || name.isEmpty())
+    if (m_elements.isEmpty() || name.isEmpty())
         return false;
-    const bool changed = doc_->setProperty(elements_, name, value);
+    const bool changed = m_doc->setProperty(m_elements, name, value);
     if (!changed)
         refresh(); // a refused value shows the one in the template again
     return changed;

@@ -20,7 +20,7 @@ public:
 
     // The first element's properties are shown; edits go to all of them.
     void setElements(const QList<ReportElement*>& elements);
-    const QList<ReportElement*>& elements() const { return elements_; }
+    const QList<ReportElement*>& elements() const { return m_elements; }
     // The row of a property (by its name in the template), -1 when not shown.
     int rowOf(const QString& name) const;
     QString nameAt(int row) const;
@@ -37,9 +37,9 @@ private:
     void fillValue(int row, const PropertySpec& spec, const QVariant& value);
     void onItemChanged(QTableWidgetItem* item);
 
-    DesignerDocument* doc_;
-    QList<ReportElement*> elements_;
-    bool filling_ = false;
+    DesignerDocument* m_doc;
+    QList<ReportElement*> m_elements;
+    bool m_filling = false;
 };
 
 } // namespace qm::report

@@ -24,15 +24,15 @@ constexpr double HandleMm = 1.6; // a handle's side at 100 %
 // Paper, printable area and the grid under everything else.
 class PageItem : public QGraphicsItem {
 public:
-    PageItem(const ReportPage& page, const DesignerScene* scene) : page_(page), scene_(scene) { setZValue(-100); }
+    PageItem(const ReportPage& page, const DesignerScene* scene) : m_page(page), m_scene(scene) { setZValue(-100); }
     QRectF boundingRect() const override
     {
-        const QSizeF s = page_.pageSize();
+        const QSizeF s = m_page.pageSize();
         return QRectF(QPointF(0, 0), s).adjusted(-1, -1, 3, 3);
     }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        const QRectF paper(QPointF(0, 0), page_.pageSize());
+        const QRectF paper(QPointF(0, 0), m_page.pageSize());
         p->fillRect(paper.translated(1.5, 1.5), QColor(0, 0, 0, 60));
         p->fillRect(paper, Qt::white);
         p->setPen(QPen(QColor(160, 160, 160), 0));
@@ -40,23 +40,23 @@ public:
     }
 
 private:
-    const ReportPage& page_;
-    const DesignerScene* scene_;
+    const ReportPage& m_page;
+    const DesignerScene* m_scene;
 };
 
 class GridItem : public QGraphicsItem {
 public:
-    GridItem(const ReportPage& page, double grid) : page_(page), grid_(grid) { setZValue(-85); }
-    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), page_.pageSize()); }
+    GridItem(const ReportPage& page, double grid) : m_page(page), m_grid(grid) { setZValue(-85); }
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), m_page.pageSize()); }
     void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) override
     {
-        const QSizeF s = page_.pageSize();
-        const QRectF area(page_.marginLeft, page_.marginTop, s.width() - page_.marginLeft - page_.marginRight,
-                          s.height() - page_.marginTop - page_.marginBottom);
+        const QSizeF s = m_page.pageSize();
+        const QRectF area(m_page.marginLeft, m_page.marginTop, s.width() - m_page.marginLeft - m_page.marginRight,
+                          s.height() - m_page.marginTop - m_page.marginBottom);
         // Every grid step would be a grey wash when zoomed out: draw every
         // fifth line then, and every tenth darker.
         const double pxPerMm = option->levelOfDetailFromTransform(p->worldTransform());
-        double step = grid_ > 0 ? grid_ : 1;
+        double step = m_grid > 0 ? m_grid : 1;
         while (step * pxPerMm < 6)
             step *= 5;
         p->setPen(QPen(QColor(225, 232, 242), 0));
@@ -69,33 +69,33 @@ public:
     }
 
 private:
-    const ReportPage& page_;
-    double grid_;
+    const ReportPage& m_page;
+    double m_grid;
 };
 
 class BandItem : public QGraphicsItem {
 public:
     BandItem(const ReportPage& page, const ReportBand& band, bool current)
-        : page_(page), band_(band), current_(current)
+        : m_page(page), m_band(band), m_current(current)
     {
         setZValue(-80);
     }
     QRectF rect() const
     {
-        const double width = page_.pageSize().width() - page_.marginLeft - page_.marginRight;
-        return QRectF(page_.marginLeft, DesignerDocument::bandTop(page_, &band_), width, band_.height);
+        const double width = m_page.pageSize().width() - m_page.marginLeft - m_page.marginRight;
+        return QRectF(m_page.marginLeft, DesignerDocument::bandTop(m_page, &m_band), width, m_band.height);
     }
     QRectF boundingRect() const override { return rect().adjusted(-0.5, -0.5, 0.5, 0.5); }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const QRectF r = rect();
-        if (current_)
+        if (m_current)
             p->fillRect(r, QColor(255, 245, 200, 70));
         p->setPen(QPen(QColor(110, 140, 200), 0, Qt::DashLine));
         p->drawLine(r.bottomLeft(), r.bottomRight());
-        QString caption = DesignerTexts::bandLabel(toWord(band_.kind)) + QStringLiteral("：") + band_.name;
-        if (!band_.dataset.isEmpty())
-            caption += QStringLiteral(" [") + band_.dataset + QLatin1Char(']');
+        QString caption = DesignerTexts::bandLabel(toWord(m_band.kind)) + QStringLiteral("：") + m_band.name;
+        if (!m_band.dataset.isEmpty())
+            caption += QStringLiteral(" [") + m_band.dataset + QLatin1Char(']');
         QFont font(DesignerPainter::defaultFontFamily());
         font.setPointSizeF(6.5);
         p->setPen(QColor(110, 140, 200));
@@ -104,9 +104,9 @@ public:
     }
 
 private:
-    const ReportPage& page_;
-    const ReportBand& band_;
-    bool current_;
+    const ReportPage& m_page;
+    const ReportBand& m_band;
+    bool m_current;
 };
 
 bool IsLine(const ReportObject* o)
@@ -117,7 +117,7 @@ bool IsLine(const ReportObject* o)
 } // namespace
 
 DesignerObjectItem::DesignerObjectItem(DesignerScene* scene, ReportObject* object)
-    : scene_(scene), object_(object)
+    : m_scene(scene), m_object(object)
 {
     setFlag(ItemIsSelectable, true);
 }
@@ -126,29 +126,29 @@ void DesignerObjectItem::setRect(const QRectF& rect)
 {
     prepareGeometryChange();
     setPos(rect.topLeft());
-    rect_ = QRectF(QPointF(0, 0), rect.size());
+    m_rect = QRectF(QPointF(0, 0), rect.size());
 }
 
 QRectF DesignerObjectItem::boundingRect() const
 {
     // Zero-width lines still need room to be clicked and drawn.
-    return rect_.adjusted(-0.8, -0.8, 0.8, 0.8);
+    return m_rect.adjusted(-0.8, -0.8, 0.8, 0.8);
 }
 
 void DesignerObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    DesignerPainter::paintObject(*painter, *object_, rect_);
-    if (!IsLine(object_)) {
+    DesignerPainter::paintObject(*painter, *m_object, m_rect);
+    if (!IsLine(m_object)) {
         // A faint outline, so empty and invisible objects can still be found.
-        painter->setPen(QPen(object_->isVisible() ? QColor(170, 170, 170) : QColor(220, 120, 120), 0, Qt::DotLine));
+        painter->setPen(QPen(m_object->isVisible() ? QColor(170, 170, 170) : QColor(220, 120, 120), 0, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(rect_);
+        painter->drawRect(m_rect);
     }
 }
 
-DesignerScene::DesignerScene(DesignerDocument* document, QObject* parent) : QGraphicsScene(parent), doc_(document)
+DesignerScene::DesignerScene(DesignerDocument* document, QObject* parent) : QGraphicsScene(parent), m_doc(document)
 {
-    connect(doc_, &DesignerDocument::changed, this, &DesignerScene::rebuild);
+    connect(m_doc, &DesignerDocument::changed, this, &DesignerScene::rebuild);
     connect(this, &QGraphicsScene::selectionChanged, this, &DesignerScene::onItemSelectionChanged);
     rebuild();
 }
@@ -157,56 +157,56 @@ DesignerScene::~DesignerScene()
 {
     // Taking the items down changes the selection; nobody is to hear of it.
     blockSignals(true);
-    rebuilding_ = true;
+    m_rebuilding = true;
     clear();
 }
 
 ReportPage* DesignerScene::page() const
 {
-    const auto& pages = doc_->report().pages();
+    const auto& pages = m_doc->report().pages();
     if (pages.empty())
         return nullptr;
-    return pages[std::clamp<size_t>(pageIndex_, 0, pages.size() - 1)].get();
+    return pages[std::clamp<size_t>(m_pageIndex, 0, pages.size() - 1)].get();
 }
 
 void DesignerScene::setPageIndex(int index)
 {
-    if (index == pageIndex_)
+    if (index == m_pageIndex)
         return;
-    pageIndex_ = index;
-    order_.clear();
-    currentBand_ = nullptr;
+    m_pageIndex = index;
+    m_order.clear();
+    m_currentBand = nullptr;
     rebuild();
     Q_EMIT selectionOrderChanged();
 }
 
 void DesignerScene::setGridSize(double mm)
 {
-    grid_ = mm;
+    m_grid = mm;
     rebuild();
 }
 
 void DesignerScene::setGridVisible(bool on)
 {
-    showGrid_ = on;
+    m_showGrid = on;
     rebuild();
 }
 
 void DesignerScene::setBackgroundVisible(bool on)
 {
-    showBackground_ = on;
-    if (backgroundItem_)
-        backgroundItem_->setVisible(on);
+    m_showBackground = on;
+    if (m_backgroundItem)
+        m_backgroundItem->setVisible(on);
 }
 
 bool DesignerScene::backgroundItemVisible() const
 {
-    return backgroundItem_ && backgroundItem_->isVisible();
+    return m_backgroundItem && m_backgroundItem->isVisible();
 }
 
 QRectF DesignerScene::objectSceneRect(const ReportObject* object) const
 {
-    return doc_->pageRect(object);
+    return m_doc->pageRect(object);
 }
 
 DesignerObjectItem* DesignerScene::itemFor(const ReportObject* object) const
@@ -222,10 +222,10 @@ ReportBand* DesignerScene::currentBand() const
     ReportPage* p = page();
     if (!p)
         return nullptr;
-    if (currentBand_ && doc_->pageOf(currentBand_) == p)
-        return currentBand_;
-    if (!order_.isEmpty())
-        if (ReportBand* b = doc_->report().bandOf(order_.first()); b && doc_->pageOf(b) == p)
+    if (m_currentBand && m_doc->pageOf(m_currentBand) == p)
+        return m_currentBand;
+    if (!m_order.isEmpty())
+        if (ReportBand* b = m_doc->report().bandOf(m_order.first()); b && m_doc->pageOf(b) == p)
             return b;
     for (const auto& b : p->bands())
         if (b->kind == BandKind::MasterData)
@@ -236,8 +236,8 @@ ReportBand* DesignerScene::currentBand() const
 void DesignerScene::setCurrentBand(ReportBand* band)
 {
     // Told even when unchanged: a click on a band's empty paper asks for its properties.
-    if (band != currentBand_) {
-        currentBand_ = band;
+    if (band != m_currentBand) {
+        m_currentBand = band;
         rebuild();
     }
     Q_EMIT bandChosen(band);
@@ -245,18 +245,18 @@ void DesignerScene::setCurrentBand(ReportBand* band)
 
 void DesignerScene::rebuild()
 {
-    rebuilding_ = true;
-    const QList<ReportObject*> wanted = order_;
+    m_rebuilding = true;
+    const QList<ReportObject*> wanted = m_order;
     clear();
-    backgroundItem_ = nullptr;
-    order_.clear();
+    m_backgroundItem = nullptr;
+    m_order.clear();
     ReportPage* p = page();
     if (!p) {
-        rebuilding_ = false;
+        m_rebuilding = false;
         return;
     }
-    if (currentBand_ && doc_->pageOf(currentBand_) != p)
-        currentBand_ = nullptr;
+    if (m_currentBand && m_doc->pageOf(m_currentBand) != p)
+        m_currentBand = nullptr;
     const QSizeF size = p->pageSize();
     setSceneRect(QRectF(-10, -10, size.width() + 20, size.height() + 20));
     addItem(new PageItem(*p, this));
@@ -264,35 +264,35 @@ void DesignerScene::rebuild()
     if (p->hasBackground()) {
         const QByteArray key = p->backgroundData.isEmpty() ? p->backgroundFile.toUtf8()
                                                            : QByteArray::number(qHash(p->backgroundData));
-        if (key != backgroundKey_) {
-            backgroundKey_ = key;
-            backgroundPixmap_ = QPixmap();
+        if (key != m_backgroundKey) {
+            m_backgroundKey = key;
+            m_backgroundPixmap = QPixmap();
             if (!p->backgroundData.isEmpty())
-                backgroundPixmap_.loadFromData(p->backgroundData);
+                m_backgroundPixmap.loadFromData(p->backgroundData);
             else if (QFile::exists(p->backgroundFile))
-                backgroundPixmap_.load(p->backgroundFile);
+                m_backgroundPixmap.load(p->backgroundFile);
         }
-        if (!backgroundPixmap_.isNull()) {
-            auto* item = new QGraphicsPixmapItem(backgroundPixmap_);
+        if (!m_backgroundPixmap.isNull()) {
+            auto* item = new QGraphicsPixmapItem(m_backgroundPixmap);
             item->setTransformationMode(Qt::SmoothTransformation);
             // The scan covers the whole sheet, whatever its resolution.
-            item->setTransform(QTransform::fromScale(size.width() / backgroundPixmap_.width(),
-                                                     size.height() / backgroundPixmap_.height()));
+            item->setTransform(QTransform::fromScale(size.width() / m_backgroundPixmap.width(),
+                                                     size.height() / m_backgroundPixmap.height()));
             item->setZValue(-90);
-            item->setVisible(showBackground_);
+            item->setVisible(m_showBackground);
             addItem(item);
-            backgroundItem_ = item;
+            m_backgroundItem = item;
         }
     }
-    if (showGrid_)
-        addItem(new GridItem(*p, grid_));
+    if (m_showGrid)
+        addItem(new GridItem(*p, m_grid));
     ReportBand* current = currentBand();
     double z = 0;
     for (const auto& band : p->bands()) {
         addItem(new BandItem(*p, *band, band.get() == current));
         for (const auto& o : band->objects()) {
             auto* item = new DesignerObjectItem(this, o.get());
-            item->setRect(doc_->pageRect(o.get()));
+            item->setRect(m_doc->pageRect(o.get()));
             item->setZValue(z++);
             addItem(item);
         }
@@ -300,29 +300,29 @@ void DesignerScene::rebuild()
     for (ReportObject* o : wanted)
         if (DesignerObjectItem* item = itemFor(o)) {
             item->setSelected(true);
-            order_.append(o);
+            m_order.append(o);
         }
-    rebuilding_ = false;
-    if (order_ != wanted)
+    m_rebuilding = false;
+    if (m_order != wanted)
         Q_EMIT selectionOrderChanged();
     update();
 }
 
 void DesignerScene::selectObjects(const QList<ReportObject*>& objects)
 {
-    rebuilding_ = true;
+    m_rebuilding = true;
     clearSelection();
-    order_.clear();
+    m_order.clear();
     for (ReportObject* o : objects)
         if (DesignerObjectItem* item = itemFor(o)) {
             item->setSelected(true);
-            order_.append(o);
+            m_order.append(o);
         }
-    rebuilding_ = false;
-    if (!order_.isEmpty()) {
-        ReportBand* band = doc_->report().bandOf(order_.first());
-        if (band != currentBand_) {
-            currentBand_ = band;
+    m_rebuilding = false;
+    if (!m_order.isEmpty()) {
+        ReportBand* band = m_doc->report().bandOf(m_order.first());
+        if (band != m_currentBand) {
+            m_currentBand = band;
             rebuild();
             Q_EMIT bandChosen(band);
         }
@@ -333,21 +333,21 @@ void DesignerScene::selectObjects(const QList<ReportObject*>& objects)
 
 void DesignerScene::onItemSelectionChanged()
 {
-    if (rebuilding_)
+    if (m_rebuilding)
         return;
     QList<ReportObject*> now;
     for (QGraphicsItem* item : selectedItems())
         if (auto* o = dynamic_cast<DesignerObjectItem*>(item))
             now.append(o->object());
     QList<ReportObject*> order;
-    for (ReportObject* o : order_)
+    for (ReportObject* o : m_order)
         if (now.contains(o))
             order.append(o);
     for (ReportObject* o : now)
         if (!order.contains(o))
             order.append(o);
-    if (order != order_) {
-        order_ = order;
+    if (order != m_order) {
+        m_order = order;
         update();
         Q_EMIT selectionOrderChanged();
     }
@@ -429,14 +429,14 @@ DesignerScene::Handle DesignerScene::handleAt(const ReportObject* object, QPoint
 DesignerSnap DesignerScene::snapFor(const QList<ReportObject*>& moving, const ReportBand* band) const
 {
     DesignerSnap snap;
-    snap.grid = snapToGrid_ ? grid_ : 0;
-    snap.tolerance = tolerance_;
+    snap.grid = m_snapToGrid ? m_grid : 0;
+    snap.tolerance = m_tolerance;
     if (ReportPage* p = page()) {
         snap.gridOrigin = QPointF(p->marginLeft, DesignerDocument::bandTop(*p, band));
         for (const auto& b : p->bands())
             for (const auto& o : b->objects())
                 if (!moving.contains(o.get()))
-                    snap.others.append(doc_->pageRect(o.get()));
+                    snap.others.append(m_doc->pageRect(o.get()));
     }
     return snap;
 }
@@ -482,12 +482,12 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     const QPointF pos = event->scenePos();
 
-    if (insertKind_) {
+    if (m_insertKind) {
         ReportBand* band = DesignerDocument::bandAt(*p, pos.y());
         if (!band)
             band = currentBand();
         if (band) {
-            const ObjectKind kind = *insertKind_;
+            const ObjectKind kind = *m_insertKind;
             auto object = CreateObject(kind);
             const QPointF origin(p->marginLeft, DesignerDocument::bandTop(*p, band));
             DesignerSnap snap = snapFor({}, band);
@@ -495,11 +495,11 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
             const bool line = kind == ObjectKind::Line;
             const QSizeF size = line ? QSizeF(40, 0) : QSizeF(30, std::min(6.0, std::max(3.0, band->height)));
             object->setGeometry(std::max(0.0, at.x()), std::max(0.0, at.y()), size.width(), size.height());
-            insertKind_.reset();
-            ReportObject* inserted = doc_->insertObject(
+            m_insertKind.reset();
+            ReportObject* inserted = m_doc->insertObject(
                 *band, std::move(object),
                 DesignerTexts::action(QStringLiteral("insert")) + DesignerTexts::kindLabel(toWord(kind)));
-            currentBand_ = band;
+            m_currentBand = band;
             selectObjects({inserted});
             Q_EMIT objectInserted(inserted);
         }
@@ -507,14 +507,14 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
 
-    if (order_.size() == 1) {
-        const Handle h = handleAt(order_.first(), pos);
+    if (m_order.size() == 1) {
+        const Handle h = handleAt(m_order.first(), pos);
         if (h != Handle::None) {
-            drag_ = Drag::Resize;
-            handle_ = h;
-            dragStart_ = pos;
-            startRects_ = {objectSceneRect(order_.first())};
-            currentRects_ = startRects_;
+            m_drag = Drag::Resize;
+            m_handle = h;
+            m_dragStart = pos;
+            m_startRects = {objectSceneRect(m_order.first())};
+            m_currentRects = m_startRects;
             event->accept();
             return;
         }
@@ -522,10 +522,10 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
     DesignerObjectItem* item = objectItemAt(pos);
     if (ReportBand* band = item ? nullptr : bandEdgeAt(pos)) {
-        drag_ = Drag::BandHeight;
-        dragBand_ = band;
-        bandHeight_ = band->height;
-        dragStart_ = pos;
+        m_drag = Drag::BandHeight;
+        m_dragBand = band;
+        m_bandHeight = band->height;
+        m_dragStart = pos;
         event->accept();
         return;
     }
@@ -533,7 +533,7 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (item) {
         ReportObject* object = item->object();
         if (toggle) {
-            QList<ReportObject*> sel = order_;
+            QList<ReportObject*> sel = m_order;
             if (sel.contains(object))
                 sel.removeAll(object);
             else
@@ -542,14 +542,14 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
             event->accept();
             return;
         }
-        if (!order_.contains(object))
+        if (!m_order.contains(object))
             selectObjects({object});
-        drag_ = Drag::Move;
-        dragStart_ = pos;
-        startRects_.clear();
-        for (ReportObject* o : order_)
-            startRects_.append(objectSceneRect(o));
-        currentRects_ = startRects_;
+        m_drag = Drag::Move;
+        m_dragStart = pos;
+        m_startRects.clear();
+        for (ReportObject* o : m_order)
+            m_startRects.append(objectSceneRect(o));
+        m_currentRects = m_startRects;
         event->accept();
         return;
     }
@@ -566,52 +566,52 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void DesignerScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     Q_EMIT pointerMoved(event->scenePos());
-    if (drag_ == Drag::None) {
+    if (m_drag == Drag::None) {
         updateCursor(event->scenePos());
         QGraphicsScene::mouseMoveEvent(event);
         return;
     }
-    const QPointF delta = event->scenePos() - dragStart_;
-    guideXs_.clear();
-    guideYs_.clear();
-    if (drag_ == Drag::BandHeight) {
+    const QPointF delta = event->scenePos() - m_dragStart;
+    m_guideXs.clear();
+    m_guideYs.clear();
+    if (m_drag == Drag::BandHeight) {
         ReportPage* p = page();
-        const double top = p ? DesignerDocument::bandTop(*p, dragBand_) : 0;
-        const double step = snapToGrid_ && grid_ > 0 ? grid_ : 0.1;
+        const double top = p ? DesignerDocument::bandTop(*p, m_dragBand) : 0;
+        const double step = m_snapToGrid && m_grid > 0 ? m_grid : 0.1;
         // A band of no height would never fill its page; one step is the least.
-        bandHeight_ = std::max(step, std::round((event->scenePos().y() - top) / step) * step);
-        guideYs_ = {top + bandHeight_};
-    } else if (drag_ == Drag::Move) {
-        ReportObject* first = order_.value(0);
-        ReportBand* band = doc_->report().bandOf(first);
-        const DesignerSnap snap = snapFor(order_, band);
-        const QRectF moved = startRects_.first().translated(delta);
-        const QRectF snapped = snap.snapMove(moved, &guideXs_, &guideYs_);
-        const QPointF shift = snapped.topLeft() - startRects_.first().topLeft();
-        for (int i = 0; i < order_.size(); ++i) {
-            currentRects_[i] = startRects_[i].translated(shift);
-            if (DesignerObjectItem* item = itemFor(order_[i]))
-                item->setRect(currentRects_[i]);
+        m_bandHeight = std::max(step, std::round((event->scenePos().y() - top) / step) * step);
+        m_guideYs = {top + m_bandHeight};
+    } else if (m_drag == Drag::Move) {
+        ReportObject* first = m_order.value(0);
+        ReportBand* band = m_doc->report().bandOf(first);
+        const DesignerSnap snap = snapFor(m_order, band);
+        const QRectF moved = m_startRects.first().translated(delta);
+        const QRectF snapped = snap.snapMove(moved, &m_guideXs, &m_guideYs);
+        const QPointF shift = snapped.topLeft() - m_startRects.first().topLeft();
+        for (int i = 0; i < m_order.size(); ++i) {
+            m_currentRects[i] = m_startRects[i].translated(shift);
+            if (DesignerObjectItem* item = itemFor(m_order[i]))
+                item->setRect(m_currentRects[i]);
         }
     } else {
-        ReportObject* object = order_.first();
-        const DesignerSnap snap = snapFor(order_, doc_->report().bandOf(object));
-        QRectF r = resized(startRects_.first(), delta, handle_, IsLine(object));
+        ReportObject* object = m_order.first();
+        const DesignerSnap snap = snapFor(m_order, m_doc->report().bandOf(object));
+        QRectF r = resized(m_startRects.first(), delta, m_handle, IsLine(object));
         // Snap only the edges the handle moves.
-        const bool moveLeft = handle_ == Handle::TopLeft || handle_ == Handle::Left || handle_ == Handle::BottomLeft;
-        const bool moveRight = handle_ == Handle::TopRight || handle_ == Handle::Right || handle_ == Handle::BottomRight;
-        const bool moveTop = handle_ == Handle::TopLeft || handle_ == Handle::Top || handle_ == Handle::TopRight;
-        const bool moveBottom = handle_ == Handle::BottomLeft || handle_ == Handle::Bottom || handle_ == Handle::BottomRight;
+        const bool moveLeft = m_handle == Handle::TopLeft || m_handle == Handle::Left || m_handle == Handle::BottomLeft;
+        const bool moveRight = m_handle == Handle::TopRight || m_handle == Handle::Right || m_handle == Handle::BottomRight;
+        const bool moveTop = m_handle == Handle::TopLeft || m_handle == Handle::Top || m_handle == Handle::TopRight;
+        const bool moveBottom = m_handle == Handle::BottomLeft || m_handle == Handle::Bottom || m_handle == Handle::BottomRight;
         if (moveLeft)
-            r.setLeft(snap.snapEdge(r.left(), false, &guideXs_).value);
+            r.setLeft(snap.snapEdge(r.left(), false, &m_guideXs).value);
         if (moveRight)
-            r.setRight(snap.snapEdge(r.right(), false, &guideXs_).value);
+            r.setRight(snap.snapEdge(r.right(), false, &m_guideXs).value);
         if (moveTop)
-            r.setTop(snap.snapEdge(r.top(), true, &guideYs_).value);
+            r.setTop(snap.snapEdge(r.top(), true, &m_guideYs).value);
         if (moveBottom)
-            r.setBottom(snap.snapEdge(r.bottom(), true, &guideYs_).value);
+            r.setBottom(snap.snapEdge(r.bottom(), true, &m_guideYs).value);
         r = resized(r, {}, Handle::None, IsLine(object)).normalized();
-        currentRects_ = {r};
+        m_currentRects = {r};
         if (DesignerObjectItem* item = itemFor(object))
             item->setRect(r);
     }
@@ -625,10 +625,10 @@ void DesignerScene::updateCursor(QPointF pos)
         return;
     QWidget* viewport = views().first()->viewport();
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (insertKind_) {
+    if (m_insertKind) {
         shape = Qt::CrossCursor;
-    } else if (order_.size() == 1 && handleAt(order_.first(), pos) != Handle::None) {
-        switch (handleAt(order_.first(), pos)) {
+    } else if (m_order.size() == 1 && handleAt(m_order.first(), pos) != Handle::None) {
+        switch (handleAt(m_order.first(), pos)) {
         case Handle::TopLeft:
         case Handle::BottomRight: shape = Qt::SizeFDiagCursor; break;
         case Handle::TopRight:
@@ -647,7 +647,7 @@ void DesignerScene::updateCursor(QPointF pos)
 
 void DesignerScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (drag_ == Drag::None) {
+    if (m_drag == Drag::None) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
@@ -657,27 +657,27 @@ void DesignerScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void DesignerScene::finishDrag()
 {
-    const Drag drag = drag_;
-    drag_ = Drag::None;
-    guideXs_.clear();
-    guideYs_.clear();
+    const Drag drag = m_drag;
+    m_drag = Drag::None;
+    m_guideXs.clear();
+    m_guideYs.clear();
     if (drag == Drag::BandHeight) {
-        ReportBand* band = dragBand_;
-        dragBand_ = nullptr;
-        if (!doc_->setProperty(*band, QStringLiteral("height"), bandHeight_))
+        ReportBand* band = m_dragBand;
+        m_dragBand = nullptr;
+        if (!m_doc->setProperty(*band, QStringLiteral("height"), m_bandHeight))
             update();
         return;
     }
     ReportPage* p = page();
-    if (!p || order_.size() != currentRects_.size()) {
+    if (!p || m_order.size() != m_currentRects.size()) {
         rebuild();
         return;
     }
     QList<DesignerPlacement> placements;
-    for (int i = 0; i < order_.size(); ++i) {
-        ReportObject* o = order_[i];
-        ReportBand* band = doc_->report().bandOf(o);
-        const QRectF r = currentRects_[i];
+    for (int i = 0; i < m_order.size(); ++i) {
+        ReportObject* o = m_order[i];
+        ReportBand* band = m_doc->report().bandOf(o);
+        const QRectF r = m_currentRects[i];
         // A drag that carries an object into another band moves it there.
         if (drag == Drag::Move)
             if (ReportBand* under = DesignerDocument::bandAt(*p, r.top()))
@@ -685,7 +685,7 @@ void DesignerScene::finishDrag()
         const QPointF origin(p->marginLeft, DesignerDocument::bandTop(*p, band));
         placements.append({o, band, r.translated(-origin)});
     }
-    if (!doc_->place(placements, DesignerTexts::action(drag == Drag::Move ? QStringLiteral("move")
+    if (!m_doc->place(placements, DesignerTexts::action(drag == Drag::Move ? QStringLiteral("move")
                                                                            : QStringLiteral("resize"))))
         rebuild();
 }
@@ -702,10 +702,10 @@ void DesignerScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 void DesignerScene::nudge(double dx, double dy, bool resize)
 {
-    if (order_.isEmpty())
+    if (m_order.isEmpty())
         return;
     QList<DesignerPlacement> placements;
-    for (ReportObject* o : order_) {
+    for (ReportObject* o : m_order) {
         QRectF r = o->rect();
         if (resize)
             r.setSize(QSizeF(std::max(IsLine(o) ? 0.0 : 1.0, r.width() + dx),
@@ -714,12 +714,12 @@ void DesignerScene::nudge(double dx, double dy, bool resize)
             r.translate(dx, dy);
         placements.append({o, nullptr, r});
     }
-    doc_->place(placements, DesignerTexts::action(resize ? QStringLiteral("resize") : QStringLiteral("move")));
+    m_doc->place(placements, DesignerTexts::action(resize ? QStringLiteral("resize") : QStringLiteral("move")));
 }
 
 void DesignerScene::keyPressEvent(QKeyEvent* event)
 {
-    const double step = event->modifiers() & Qt::AltModifier ? 0.1 : (grid_ > 0 ? grid_ : 1);
+    const double step = event->modifiers() & Qt::AltModifier ? 0.1 : (m_grid > 0 ? m_grid : 1);
     const bool resize = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left: nudge(-step, 0, resize); break;
@@ -727,8 +727,8 @@ void DesignerScene::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: nudge(0, -step, resize); break;
     case Qt::Key_Down: nudge(0, step, resize); break;
     case Qt::Key_Escape:
-        if (insertKind_)
-            insertKind_.reset();
+        if (m_insertKind)
+            m_insertKind.reset();
         else
             selectObjects({});
         break;
@@ -742,13 +742,13 @@ void DesignerScene::drawForeground(QPainter* painter, const QRectF&)
     painter->save();
     const QColor accent(30, 120, 230);
     painter->setPen(QPen(accent, 0));
-    for (ReportObject* o : order_) {
-        const QRectF r = (drag_ == Drag::Move || drag_ == Drag::Resize) && order_.size() == currentRects_.size()
-                             ? currentRects_[order_.indexOf(o)]
+    for (ReportObject* o : m_order) {
+        const QRectF r = (m_drag == Drag::Move || m_drag == Drag::Resize) && m_order.size() == m_currentRects.size()
+                             ? m_currentRects[m_order.indexOf(o)]
                              : objectSceneRect(o);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);
-        if (order_.size() == 1) {
+        if (m_order.size() == 1) {
             painter->setBrush(Qt::white);
             for (int h = int(Handle::TopLeft); h <= int(Handle::Left); ++h)
                 painter->drawRect(handleRect(r, Handle(h)));
@@ -757,9 +757,9 @@ void DesignerScene::drawForeground(QPainter* painter, const QRectF&)
     if (ReportPage* p = page()) {
         const QSizeF s = p->pageSize();
         painter->setPen(QPen(QColor(230, 40, 160), 0, Qt::DashLine));
-        for (double x : guideXs_)
+        for (double x : m_guideXs)
             painter->drawLine(QPointF(x, 0), QPointF(x, s.height()));
-        for (double y : guideYs_)
+        for (double y : m_guideYs)
             painter->drawLine(QPointF(0, y), QPointF(s.width(), y));
     }
     painter->restore();

@@ -26,34 +26,34 @@ public:
     explicit DesignerScene(DesignerDocument* document, QObject* parent = nullptr);
     ~DesignerScene() override;
 
-    DesignerDocument* document() const { return doc_; }
-    int pageIndex() const { return pageIndex_; }
+    DesignerDocument* document() const { return m_doc; }
+    int pageIndex() const { return m_pageIndex; }
     ReportPage* page() const;
     void setPageIndex(int index);
 
     // Selected objects in the order the operator picked them (the first is the
     // reference for "same size").
-    QList<ReportObject*> selectedObjects() const { return order_; }
+    QList<ReportObject*> selectedObjects() const { return m_order; }
     void selectObjects(const QList<ReportObject*>& objects);
     // The band new objects and pasted ones go to: the band last clicked or the
     // band of the selection; else the page's first data band, else its first band.
     ReportBand* currentBand() const;
     void setCurrentBand(ReportBand* band);
 
-    double gridSize() const { return grid_; }
+    double gridSize() const { return m_grid; }
     void setGridSize(double mm);
-    bool snapToGrid() const { return snapToGrid_; }
-    void setSnapToGrid(bool on) { snapToGrid_ = on; }
-    bool gridVisible() const { return showGrid_; }
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool on) { m_snapToGrid = on; }
+    bool gridVisible() const { return m_showGrid; }
     void setGridVisible(bool on);
-    bool backgroundVisible() const { return showBackground_; }
+    bool backgroundVisible() const { return m_showBackground; }
     void setBackgroundVisible(bool on);
     // Guides catch edges this close, in millimetres (the view keeps it a few pixels).
-    void setSnapTolerance(double mm) { tolerance_ = mm; }
+    void setSnapTolerance(double mm) { m_tolerance = mm; }
 
     // The next click on the page places a new object of this kind there.
-    void setInsertKind(std::optional<ObjectKind> kind) { insertKind_ = kind; }
-    std::optional<ObjectKind> insertKind() const { return insertKind_; }
+    void setInsertKind(std::optional<ObjectKind> kind) { m_insertKind = kind; }
+    std::optional<ObjectKind> insertKind() const { return m_insertKind; }
 
     // Where an object is drawn (page millimetres).
     QRectF objectSceneRect(const ReportObject* object) const;
@@ -62,8 +62,8 @@ public:
     Handle handleAt(const ReportObject* object, QPointF scenePos) const;
     QRectF handleRect(const QRectF& objectRect, Handle handle) const;
     bool backgroundItemVisible() const;
-    QList<double> guideXs() const { return guideXs_; }
-    QList<double> guideYs() const { return guideYs_; }
+    QList<double> guideXs() const { return m_guideXs; }
+    QList<double> guideYs() const { return m_guideYs; }
 
     // Moves or resizes the selection by a step, as the arrow keys do.
     void nudge(double dx, double dy, bool resize);
@@ -99,47 +99,47 @@ private:
     void finishDrag();
     void updateCursor(QPointF scenePos);
 
-    DesignerDocument* doc_;
-    int pageIndex_ = 0;
-    QList<ReportObject*> order_;
-    ReportBand* currentBand_ = nullptr;
-    double grid_ = 1;
-    bool snapToGrid_ = true;
-    bool showGrid_ = true;
-    bool showBackground_ = true;
-    double tolerance_ = 1.5;
-    std::optional<ObjectKind> insertKind_;
-    bool rebuilding_ = false;
+    DesignerDocument* m_doc;
+    int m_pageIndex = 0;
+    QList<ReportObject*> m_order;
+    ReportBand* m_currentBand = nullptr;
+    double m_grid = 1;
+    bool m_snapToGrid = true;
+    bool m_showGrid = true;
+    bool m_showBackground = true;
+    double m_tolerance = 1.5;
+    std::optional<ObjectKind> m_insertKind;
+    bool m_rebuilding = false;
 
-    QGraphicsItem* backgroundItem_ = nullptr;
-    QByteArray backgroundKey_;
-    QPixmap backgroundPixmap_;
+    QGraphicsItem* m_backgroundItem = nullptr;
+    QByteArray m_backgroundKey;
+    QPixmap m_backgroundPixmap;
 
-    Drag drag_ = Drag::None;
-    Handle handle_ = Handle::None;
-    QPointF dragStart_;
-    QList<QRectF> startRects_; // scene rects of order_ when the drag began
-    QList<QRectF> currentRects_;
-    ReportBand* dragBand_ = nullptr;
-    double bandHeight_ = 0;
-    QList<double> guideXs_;
-    QList<double> guideYs_;
+    Drag m_drag = Drag::None;
+    Handle m_handle = Handle::None;
+    QPointF m_dragStart;
+    QList<QRectF> m_startRects; // scene rects of m_order when the drag began
+    QList<QRectF> m_currentRects;
+    ReportBand* m_dragBand = nullptr;
+    double m_bandHeight = 0;
+    QList<double> m_guideXs;
+    QList<double> m_guideYs;
 };
 
 // The drawing of one object; its place is kept by the scene.
 class DesignerObjectItem : public QGraphicsItem {
 public:
     DesignerObjectItem(DesignerScene* scene, ReportObject* object);
-    ReportObject* object() const { return object_; }
+    ReportObject* object() const { return m_object; }
     void setRect(const QRectF& rect); // scene millimetres
-    QRectF rect() const { return rect_; }
+    QRectF rect() const { return m_rect; }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    DesignerScene* scene_;
-    ReportObject* object_;
-    QRectF rect_; // local: (0, 0, w, h)
+    DesignerScene* m_scene;
+    ReportObject* m_object;
+    QRectF m_rect; // local: (0, 0, w, h)
 };
 
 } // namespace qm::report

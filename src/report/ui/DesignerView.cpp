@@ -9,7 +9,7 @@
 
 namespace qm::report {
 
-DesignerView::DesignerView(DesignerScene* scene, QWidget* parent) : QGraphicsView(scene, parent), scene_(scene)
+DesignerView::DesignerView(DesignerScene* scene, QWidget* parent) : QGraphicsView(scene, parent), m_scene(scene)
 {
     setObjectName(QStringLiteral("DesignerView"));
     setDragMode(QGraphicsView::RubberBandDrag);
@@ -24,20 +24,20 @@ DesignerView::DesignerView(DesignerScene* scene, QWidget* parent) : QGraphicsVie
 
 void DesignerView::setZoom(double zoom)
 {
-    zoom_ = std::clamp(zoom, MinZoom, MaxZoom);
+    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : ScreenDpi;
-    const double pxPerMm = zoom_ * dpi / MmPerInch;
+    const double pxPerMm = m_zoom * dpi / MmPerInch;
     setTransform(QTransform::fromScale(pxPerMm, pxPerMm));
     // Guides catch an edge within about five pixels at any zoom.
-    scene_->setSnapTolerance(5.0 / pxPerMm);
+    m_scene->setSnapTolerance(5.0 / pxPerMm);
     viewport()->update();
-    Q_EMIT zoomChanged(zoom_);
+    Q_EMIT zoomChanged(m_zoom);
 }
 
 void DesignerView::fitWidth()
 {
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : ScreenDpi;
-    const double width = scene_->sceneRect().width();
+    const double width = m_scene->sceneRect().width();
     if (width > 0)
         setZoom((viewport()->width() - 8) / (width * dpi / MmPerInch));
 }

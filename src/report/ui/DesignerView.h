@@ -13,10 +13,10 @@ class DesignerView : public QGraphicsView {
 public:
     explicit DesignerView(DesignerScene* scene, QWidget* parent = nullptr);
 
-    double zoom() const { return zoom_; }
+    double zoom() const { return m_zoom; }
     void setZoom(double zoom);
-    void zoomIn() { setZoom(zoom_ * 1.25); }
-    void zoomOut() { setZoom(zoom_ / 1.25); }
+    void zoomIn() { setZoom(m_zoom * 1.25); }
+    void zoomOut() { setZoom(m_zoom / 1.25); }
     // The zoom that shows the whole sheet width.
     void fitWidth();
 
@@ -30,8 +30,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    DesignerScene* scene_;
-    double zoom_ = 1.0;
+    DesignerScene* m_scene;
+    double m_zoom = 1.0;
 };
 
 } // namespace qm::report

@@ -11,60 +11,60 @@
 
 namespace qm::report {
 
-PrinterPageSink::PrinterPageSink(QPrinter& printer) : printer_(printer) {}
+PrinterPageSink::PrinterPageSink(QPrinter& printer) : m_printer(printer) {}
 
 PrinterPageSink::~PrinterPageSink()
 {
-    if (painter_ && painter_->isActive())
-        painter_->end();
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
 }
 
 bool PrinterPageSink::addPage(const PreparedPage& page)
 {
-    ++index_;
-    const QPageRanges ranges = printer_.pageRanges();
-    if (!ranges.isEmpty() && !ranges.contains(index_))
+    ++m_index;
+    const QPageRanges ranges = m_printer.pageRanges();
+    if (!ranges.isEmpty() && !ranges.contains(m_index))
         return true;
-    printer_.setFullPage(true);
-    printer_.setPageLayout(LayoutFor(page));
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(&printer_)) {
-            error_ = QStringLiteral("打印机无法开始打印");
+    m_printer.setFullPage(true);
+    m_printer.setPageLayout(LayoutFor(page));
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(&m_printer)) {
+            m_error = QStringLiteral("打印机无法开始打印");
             return false;
         }
-    } else if (!printer_.newPage()) {
-        error_ = QStringLiteral("打印机无法换页");
+    } else if (!m_printer.newPage()) {
+        m_error = QStringLiteral("打印机无法换页");
         return false;
     }
-    if (printer_.printerState() == QPrinter::Aborted || printer_.printerState() == QPrinter::Error) {
-        error_ = QStringLiteral("打印已取消");
+    if (m_printer.printerState() == QPrinter::Aborted || m_printer.printerState() == QPrinter::Error) {
+        m_error = QStringLiteral("打印已取消");
         return false;
     }
-    const double dpi = printer_.resolution();
-    painter_->resetTransform();
-    painter_->setTransform(PagePainter::mmToDevice(dpi, dpi));
+    const double dpi = m_printer.resolution();
+    m_painter->resetTransform();
+    m_painter->setTransform(PagePainter::mmToDevice(dpi, dpi));
     PagePaintOptions options;
     options.drawBackground = page.printBackground;
-    options.offset = page.printerOffset + extraOffset_;
-    PagePainter::paint(*painter_, page, options);
-    ++printed_;
+    options.offset = page.printerOffset + m_extraOffset;
+    PagePainter::paint(*m_painter, page, options);
+    ++m_printed;
     return true;
 }
 
 bool PrinterPageSink::finish()
 {
-    if (!painter_)
-        return printed_ > 0;
-    const bool ended = painter_->end();
-    painter_.reset();
-    bool ok = ended && printed_ > 0 && printer_.printerState() != QPrinter::Aborted
-              && printer_.printerState() != QPrinter::Error;
+    if (!m_painter)
+        return m_printed > 0;
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    bool ok = ended && m_printed > 0 && m_printer.printerState() != QPrinter::Aborted
+              && m_printer.printerState() != QPrinter::Error;
     // "Print to file" makes a PDF: its text must read back as printed.
-    if (ok && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-        ok = FixToUnicodeMaps(printer_.outputFileName(), &error_);
-    if (!ok && error_.isEmpty())
-        error_ = QStringLiteral("打印失败");
+    if (ok && m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
+        ok = FixToUnicodeMaps(m_printer.outputFileName(), &m_error);
+    if (!ok && m_error.isEmpty())
+        m_error = QStringLiteral("打印失败");
     return ok;
 }
 

@@ -27,20 +27,20 @@ public:
     explicit PrinterPageSink(QPrinter& printer);
     ~PrinterPageSink() override;
 
-    void setExtraOffset(const QPointF& mm) { extraOffset_ = mm; }
+    void setExtraOffset(const QPointF& mm) { m_extraOffset = mm; }
     bool addPage(const PreparedPage& page) override;
     bool finish() override;
-    QString errorText() const override { return error_; }
+    QString errorText() const override { return m_error; }
     // Pages handed to the printer.
-    int printedPages() const { return printed_; }
+    int printedPages() const { return m_printed; }
 
 private:
-    QPrinter& printer_;
-    std::unique_ptr<QPainter> painter_;
-    QPointF extraOffset_;
-    QString error_;
-    int index_ = 0;
-    int printed_ = 0;
+    QPrinter& m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QPointF m_extraOffset;
+    QString m_error;
+    int m_index = 0;
+    int m_printed = 0;
 };
 
 // Prints pages already prepared (the preview's print button). True when the

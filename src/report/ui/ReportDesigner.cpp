@@ -76,115 +76,115 @@ void Tell(Prompter& prompter, QWidget* parent, const QString& text, Prompter::Ic
 ReportDesigner::ReportDesigner(const ReportTemplate& report, Prompter& prompter, SaveHandler onSave,
                                ReportDesignerOptions options, QWidget* parent)
     : QMainWindow(parent),
-      prompter_(prompter),
-      onSave_(std::move(onSave)),
-      options_(std::move(options)),
-      recovery_(options_.recoveryFile, options_.recoveryKey.isEmpty() ? report.title : options_.recoveryKey)
+      m_prompter(prompter),
+      m_onSave(std::move(onSave)),
+      m_options(std::move(options)),
+      m_recovery(m_options.recoveryFile, m_options.recoveryKey.isEmpty() ? report.title : m_options.recoveryKey)
 {
     setObjectName(QStringLiteral("RMDesigner1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1200, 800);
 
-    doc_ = new DesignerDocument(report, this);
-    scene_ = new DesignerScene(doc_, this);
-    view_ = new DesignerView(scene_);
-    tabs_ = new QTabBar;
-    tabs_->setObjectName(QStringLiteral("DesignerPageTabs"));
-    tabs_->setShape(QTabBar::RoundedSouth);
+    m_doc = new DesignerDocument(report, this);
+    m_scene = new DesignerScene(m_doc, this);
+    m_view = new DesignerView(m_scene);
+    m_tabs = new QTabBar;
+    m_tabs->setObjectName(QStringLiteral("DesignerPageTabs"));
+    m_tabs->setShape(QTabBar::RoundedSouth);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(view_, 1);
-    layout->addWidget(tabs_);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_tabs);
     setCentralWidget(central);
 
     buildDocks();
     buildActions();
     buildMenusAndToolbars();
 
-    positionLabel_ = new QLabel;
-    zoomLabel_ = new QLabel;
-    statusBar()->addWidget(positionLabel_, 1);
-    statusBar()->addPermanentWidget(zoomLabel_);
+    m_positionLabel = new QLabel;
+    m_zoomLabel = new QLabel;
+    statusBar()->addWidget(m_positionLabel, 1);
+    statusBar()->addPermanentWidget(m_zoomLabel);
 
-    connect(doc_, &DesignerDocument::changed, this, [this] {
-        tree_->rebuild();
-        tree_->showSelection(scene_->selectedObjects());
+    connect(m_doc, &DesignerDocument::changed, this, [this] {
+        m_tree->rebuild();
+        m_tree->showSelection(m_scene->selectedObjects());
         rebuildTabs();
         updatePanel();
         updateActions();
     });
-    connect(scene_, &DesignerScene::selectionOrderChanged, this, [this] {
-        if (!scene_->selectedObjects().isEmpty())
-            panelTarget_ = PanelTarget::Selection;
-        tree_->showSelection(scene_->selectedObjects());
+    connect(m_scene, &DesignerScene::selectionOrderChanged, this, [this] {
+        if (!m_scene->selectedObjects().isEmpty())
+            m_panelTarget = PanelTarget::Selection;
+        m_tree->showSelection(m_scene->selectedObjects());
         updatePanel();
         updateActions();
     });
-    connect(scene_, &DesignerScene::bandChosen, this, [this](ReportBand* band) {
-        if (scene_->selectedObjects().isEmpty() && band) {
-            panelTarget_ = PanelTarget::Band;
-            panelBand_ = band;
+    connect(m_scene, &DesignerScene::bandChosen, this, [this](ReportBand* band) {
+        if (m_scene->selectedObjects().isEmpty() && band) {
+            m_panelTarget = PanelTarget::Band;
+            m_panelBand = band;
             updatePanel();
         }
     });
-    connect(scene_, &DesignerScene::pointerMoved, this, [this](QPointF p) {
-        positionLabel_->setText(QStringLiteral("X：%1 mm   Y：%2 mm").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1));
+    connect(m_scene, &DesignerScene::pointerMoved, this, [this](QPointF p) {
+        m_positionLabel->setText(QStringLiteral("X：%1 mm   Y：%2 mm").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1));
     });
-    connect(scene_, &DesignerScene::objectInserted, this, [this] {
-        for (QAction* a : actions_)
+    connect(m_scene, &DesignerScene::objectInserted, this, [this] {
+        for (QAction* a : m_actions)
             if (a->objectName().startsWith(QLatin1String("actInsert")))
                 a->setChecked(false);
     });
-    connect(scene_, &DesignerScene::textEditRequested, this, &ReportDesigner::editText);
-    connect(view_, &DesignerView::zoomChanged, this,
-            [this](double z) { zoomLabel_->setText(QStringLiteral("%1%").arg(qRound(z * 100))); });
-    connect(tree_, &DesignerObjectTree::objectsPicked, this, [this](const QList<ReportObject*>& objects) {
-        const ReportPage* page = doc_->pageOf(objects.first());
-        for (size_t i = 0; i < doc_->report().pages().size(); ++i)
-            if (doc_->report().pages()[i].get() == page)
-                tabs_->setCurrentIndex(int(i));
-        scene_->selectObjects(objects);
+    connect(m_scene, &DesignerScene::textEditRequested, this, &ReportDesigner::editText);
+    connect(m_view, &DesignerView::zoomChanged, this,
+            [this](double z) { m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(z * 100))); });
+    connect(m_tree, &DesignerObjectTree::objectsPicked, this, [this](const QList<ReportObject*>& objects) {
+        const ReportPage* page = m_doc->pageOf(objects.first());
+        for (size_t i = 0; i < m_doc->report().pages().size(); ++i)
+            if (m_doc->report().pages()[i].get() == page)
+                m_tabs->setCurrentIndex(int(i));
+        m_scene->selectObjects(objects);
     });
-    connect(tree_, &DesignerObjectTree::bandPicked, this, [this](ReportBand* band) {
-        scene_->selectObjects({});
-        panelTarget_ = PanelTarget::Band;
-        panelBand_ = band;
-        scene_->setCurrentBand(band);
+    connect(m_tree, &DesignerObjectTree::bandPicked, this, [this](ReportBand* band) {
+        m_scene->selectObjects({});
+        m_panelTarget = PanelTarget::Band;
+        m_panelBand = band;
+        m_scene->setCurrentBand(band);
         updatePanel();
     });
-    connect(tree_, &DesignerObjectTree::pagePicked, this, [this](ReportPage* page) {
-        for (size_t i = 0; i < doc_->report().pages().size(); ++i)
-            if (doc_->report().pages()[i].get() == page)
-                tabs_->setCurrentIndex(int(i));
-        scene_->selectObjects({});
-        panelTarget_ = PanelTarget::Page;
+    connect(m_tree, &DesignerObjectTree::pagePicked, this, [this](ReportPage* page) {
+        for (size_t i = 0; i < m_doc->report().pages().size(); ++i)
+            if (m_doc->report().pages()[i].get() == page)
+                m_tabs->setCurrentIndex(int(i));
+        m_scene->selectObjects({});
+        m_panelTarget = PanelTarget::Page;
         updatePanel();
     });
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
-            scene_->setPageIndex(index);
-        panelTarget_ = PanelTarget::Page;
+            m_scene->setPageIndex(index);
+        m_panelTarget = PanelTarget::Page;
         updatePanel();
     });
-    connect(browser_, &DesignerDataBrowser::insertRequested, this, &ReportDesigner::insertField);
+    connect(m_browser, &DesignerDataBrowser::insertRequested, this, &ReportDesigner::insertField);
 
-    QUndoStack* undo = doc_->undoStack();
+    QUndoStack* undo = m_doc->undoStack();
     connect(undo, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
     // Every step is written out at once: a crash loses at most the step in hand.
     connect(undo, &QUndoStack::indexChanged, this, [this] { autosave(); });
-    autosaveTimer_ = new QTimer(this);
-    autosaveTimer_->setInterval(options_.autosaveIntervalMs);
-    connect(autosaveTimer_, &QTimer::timeout, this, &ReportDesigner::autosave);
-    autosaveTimer_->start();
+    m_autosaveTimer = new QTimer(this);
+    m_autosaveTimer->setInterval(m_options.autosaveIntervalMs);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &ReportDesigner::autosave);
+    m_autosaveTimer->start();
 
     rebuildTabs();
     updateTitle();
     updatePanel();
     updateActions();
-    view_->setZoom(1.0);
-    view_->ensureVisible(QRectF(-10, -10, 1, 1)); // the sheet's top-left corner first
+    m_view->setZoom(1.0);
+    m_view->ensureVisible(QRectF(-10, -10, 1, 1)); // the sheet's top-left corner first
     offerRecovery();
 }
 
@@ -193,29 +193,29 @@ ReportDesigner::~ReportDesigner()
     // The scene and panels point into the document: take them down first.
     // Taking the document down clears its undo stack; that is no step of the
     // operator's and must not touch the safety copy.
-    autosaveTimer_->stop();
-    disconnect(doc_->undoStack(), nullptr, this, nullptr);
-    disconnect(doc_, nullptr, this, nullptr);
-    disconnect(scene_, nullptr, this, nullptr);
-    delete view_;
-    view_ = nullptr;
-    delete scene_;
-    scene_ = nullptr;
+    m_autosaveTimer->stop();
+    disconnect(m_doc->undoStack(), nullptr, this, nullptr);
+    disconnect(m_doc, nullptr, this, nullptr);
+    disconnect(m_scene, nullptr, this, nullptr);
+    delete m_view;
+    m_view = nullptr;
+    delete m_scene;
+    m_scene = nullptr;
 }
 
 const ReportTemplate& ReportDesigner::report() const
 {
-    return doc_->report();
+    return m_doc->report();
 }
 
 bool ReportDesigner::isModified() const
 {
-    return doc_->isModified();
+    return m_doc->isModified();
 }
 
 QAction* ReportDesigner::action(const QString& name) const
 {
-    for (QAction* a : actions_)
+    for (QAction* a : m_actions)
         if (a->objectName() == name)
             return a;
     return nullptr;
@@ -229,42 +229,42 @@ QAction* ReportDesigner::addAction(const QString& name, const QString& text, con
         a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
     QMainWindow::addAction(a);
-    actions_.append(a);
+    m_actions.append(a);
     return a;
 }
 
 void ReportDesigner::buildDocks()
 {
-    tree_ = new DesignerObjectTree(doc_);
+    m_tree = new DesignerObjectTree(m_doc);
     auto* treeDock = new QDockWidget(QStringLiteral("对象"), this);
     treeDock->setObjectName(QStringLiteral("DesignerObjectDock"));
-    treeDock->setWidget(tree_);
+    treeDock->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, treeDock);
 
-    browser_ = new DesignerDataBrowser;
-    browser_->setData(options_.datasets, options_.variables);
+    m_browser = new DesignerDataBrowser;
+    m_browser->setData(m_options.datasets, m_options.variables);
     auto* dataDock = new QDockWidget(QStringLiteral("数据"), this);
     dataDock->setObjectName(QStringLiteral("DesignerDataDock"));
-    dataDock->setWidget(browser_);
+    dataDock->setWidget(m_browser);
     addDockWidget(Qt::LeftDockWidgetArea, dataDock);
 
-    panel_ = new DesignerPropertyPanel(doc_);
+    m_panel = new DesignerPropertyPanel(m_doc);
     auto* propertyDock = new QDockWidget(QStringLiteral("属性"), this);
     propertyDock->setObjectName(QStringLiteral("DesignerPropertyDock"));
-    propertyDock->setWidget(panel_);
+    propertyDock->setWidget(m_panel);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     resizeDocks({treeDock, propertyDock}, {240, 300}, Qt::Horizontal);
 }
 
 void ReportDesigner::buildActions()
 {
-    QUndoStack* undo = doc_->undoStack();
+    QUndoStack* undo = m_doc->undoStack();
     connect(addAction(QStringLiteral("actSave"), QStringLiteral("保存"), QKeySequence::Save), &QAction::triggered,
             this, [this] { save(); });
     connect(addAction(QStringLiteral("actSaveAs"), QStringLiteral("另存为"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
             &QAction::triggered, this, [this] { saveAs(); });
     QAction* previewAction = addAction(QStringLiteral("actPreview"), QStringLiteral("预览"), Qt::Key_F10);
-    previewAction->setVisible(bool(options_.preview));
+    previewAction->setVisible(bool(m_options.preview));
     connect(previewAction, &QAction::triggered, this, &ReportDesigner::previewReport);
     connect(addAction(QStringLiteral("actTestPrint"), QStringLiteral("测试打印")), &QAction::triggered, this,
             &ReportDesigner::testPrint);
@@ -291,20 +291,20 @@ void ReportDesigner::buildActions()
     connect(addAction(QStringLiteral("actPaste"), QStringLiteral("粘贴"), QKeySequence::Paste), &QAction::triggered, this,
             &ReportDesigner::paste);
     connect(addAction(QStringLiteral("actDelete"), QStringLiteral("删除"), QKeySequence::Delete), &QAction::triggered,
-            this, [this] { doc_->deleteObjects(scene_->selectedObjects()); });
+            this, [this] { m_doc->deleteObjects(m_scene->selectedObjects()); });
     connect(addAction(QStringLiteral("actSelectAll"), QStringLiteral("全选"), QKeySequence::SelectAll),
             &QAction::triggered, this, [this] {
                 QList<ReportObject*> all;
-                if (ReportPage* page = scene_->page())
+                if (ReportPage* page = m_scene->page())
                     for (const auto& band : page->bands())
                         for (const auto& o : band->objects())
                             all.append(o.get());
-                scene_->selectObjects(all);
+                m_scene->selectObjects(all);
             });
     connect(addAction(QStringLiteral("actFront"), QStringLiteral("置于顶层")), &QAction::triggered, this,
-            [this] { doc_->reorder(scene_->selectedObjects(), true); });
+            [this] { m_doc->reorder(m_scene->selectedObjects(), true); });
     connect(addAction(QStringLiteral("actBack"), QStringLiteral("置于底层")), &QAction::triggered, this,
-            [this] { doc_->reorder(scene_->selectedObjects(), false); });
+            [this] { m_doc->reorder(m_scene->selectedObjects(), false); });
 
     auto* insertGroup = new QActionGroup(this);
     insertGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -321,9 +321,9 @@ void ReportDesigner::buildActions()
         insertGroup->addAction(a);
         connect(a, &QAction::toggled, this, [this, kind = kind](bool on) {
             if (on)
-                scene_->setInsertKind(kind);
-            else if (scene_->insertKind() == kind)
-                scene_->setInsertKind(std::nullopt);
+                m_scene->setInsertKind(kind);
+            else if (m_scene->insertKind() == kind)
+                m_scene->setInsertKind(std::nullopt);
         });
     }
 
@@ -337,41 +337,41 @@ void ReportDesigner::buildActions()
     };
     for (const auto& [how, name, text] : aligns)
         connect(addAction(QString::fromLatin1(name), text), &QAction::triggered, this,
-                [this, how = how] { doc_->align(scene_->selectedObjects(), how); });
+                [this, how = how] { m_doc->align(m_scene->selectedObjects(), how); });
     connect(addAction(QStringLiteral("actSpreadH"), QStringLiteral("横向均分")), &QAction::triggered, this,
-            [this] { doc_->spread(scene_->selectedObjects(), DesignerSpread::Horizontal); });
+            [this] { m_doc->spread(m_scene->selectedObjects(), DesignerSpread::Horizontal); });
     connect(addAction(QStringLiteral("actSpreadV"), QStringLiteral("纵向均分")), &QAction::triggered, this,
-            [this] { doc_->spread(scene_->selectedObjects(), DesignerSpread::Vertical); });
+            [this] { m_doc->spread(m_scene->selectedObjects(), DesignerSpread::Vertical); });
     connect(addAction(QStringLiteral("actSameWidth"), QStringLiteral("同宽")), &QAction::triggered, this,
-            [this] { doc_->sameSize(scene_->selectedObjects(), DesignerSize::Width); });
+            [this] { m_doc->sameSize(m_scene->selectedObjects(), DesignerSize::Width); });
     connect(addAction(QStringLiteral("actSameHeight"), QStringLiteral("同高")), &QAction::triggered, this,
-            [this] { doc_->sameSize(scene_->selectedObjects(), DesignerSize::Height); });
+            [this] { m_doc->sameSize(m_scene->selectedObjects(), DesignerSize::Height); });
 
     connect(addAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence(QStringLiteral("Ctrl+="))),
-            &QAction::triggered, view_, &DesignerView::zoomIn);
+            &QAction::triggered, m_view, &DesignerView::zoomIn);
     connect(addAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence(QStringLiteral("Ctrl+-"))),
-            &QAction::triggered, view_, &DesignerView::zoomOut);
+            &QAction::triggered, m_view, &DesignerView::zoomOut);
     connect(addAction(QStringLiteral("actZoom100"), QStringLiteral("实际大小"), QKeySequence(QStringLiteral("Ctrl+0"))),
-            &QAction::triggered, this, [this] { view_->setZoom(1.0); });
-    connect(addAction(QStringLiteral("actFitWidth"), QStringLiteral("适合宽度")), &QAction::triggered, view_,
+            &QAction::triggered, this, [this] { m_view->setZoom(1.0); });
+    connect(addAction(QStringLiteral("actFitWidth"), QStringLiteral("适合宽度")), &QAction::triggered, m_view,
             &DesignerView::fitWidth);
     QAction* snap = addAction(QStringLiteral("actSnapToGrid"), QStringLiteral("网格对齐"));
     snap->setCheckable(true);
-    snap->setChecked(scene_->snapToGrid());
-    connect(snap, &QAction::toggled, scene_, &DesignerScene::setSnapToGrid);
+    snap->setChecked(m_scene->snapToGrid());
+    connect(snap, &QAction::toggled, m_scene, &DesignerScene::setSnapToGrid);
     QAction* grid = addAction(QStringLiteral("actShowGrid"), QStringLiteral("显示网格"));
     grid->setCheckable(true);
-    grid->setChecked(scene_->gridVisible());
-    connect(grid, &QAction::toggled, scene_, &DesignerScene::setGridVisible);
+    grid->setChecked(m_scene->gridVisible());
+    connect(grid, &QAction::toggled, m_scene, &DesignerScene::setGridVisible);
     QAction* background = addAction(QStringLiteral("actShowBackground"), QStringLiteral("显示背景图"));
     background->setCheckable(true);
-    background->setChecked(scene_->backgroundVisible());
-    connect(background, &QAction::toggled, scene_, &DesignerScene::setBackgroundVisible);
+    background->setChecked(m_scene->backgroundVisible());
+    connect(background, &QAction::toggled, m_scene, &DesignerScene::setBackgroundVisible);
 
     connect(addAction(QStringLiteral("actLoadBackground"), QStringLiteral("载入背景图…")), &QAction::triggered, this,
             [this] {
-                const QString file = options_.chooseBackgroundFile
-                    ? options_.chooseBackgroundFile()
+                const QString file = m_options.chooseBackgroundFile
+                    ? m_options.chooseBackgroundFile()
                     : QFileDialog::getOpenFileName(this, QStringLiteral("载入背景图"), QString(),
                                                    QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)"));
                 if (!file.isEmpty())
@@ -379,29 +379,29 @@ void ReportDesigner::buildActions()
             });
     connect(addAction(QStringLiteral("actClearBackground"), QStringLiteral("清除背景图")), &QAction::triggered, this,
             [this] {
-                if (ReportPage* page = scene_->page())
-                    doc_->setProperties(*page, {{QStringLiteral("backgroundData"), QByteArray()},
+                if (ReportPage* page = m_scene->page())
+                    m_doc->setProperties(*page, {{QStringLiteral("backgroundData"), QByteArray()},
                                                 {QStringLiteral("backgroundFile"), QString()}},
                                         QStringLiteral("清除背景图"));
             });
     connect(addAction(QStringLiteral("actAddPage"), QStringLiteral("新增页")), &QAction::triggered, this, [this] {
-        doc_->addPage();
-        tabs_->setCurrentIndex(tabs_->count() - 1);
+        m_doc->addPage();
+        m_tabs->setCurrentIndex(m_tabs->count() - 1);
     });
     connect(addAction(QStringLiteral("actRemoveBand"), QStringLiteral("删除带区")), &QAction::triggered, this, [this] {
-        if (ReportBand* band = scene_->currentBand()) {
+        if (ReportBand* band = m_scene->currentBand()) {
             if (!band->objects().empty()
-                && Ask(prompter_, this, QStringLiteral("带区“%1”中的对象将一并删除，是否继续？").arg(band->name),
+                && Ask(m_prompter, this, QStringLiteral("带区“%1”中的对象将一并删除，是否继续？").arg(band->name),
                        Prompter::Icon::Question, Prompter::Buttons::YesNo, Prompter::Answer::No)
                        != Prompter::Answer::Yes)
                 return;
-            panelTarget_ = PanelTarget::Page;
-            doc_->removeBand(band);
+            m_panelTarget = PanelTarget::Page;
+            m_doc->removeBand(band);
         }
     });
     connect(addAction(QStringLiteral("actPageSetup"), QStringLiteral("页面设置")), &QAction::triggered, this, [this] {
-        scene_->selectObjects({});
-        panelTarget_ = PanelTarget::Page;
+        m_scene->selectObjects({});
+        m_panelTarget = PanelTarget::Page;
         updatePanel();
     });
     for (const QString& word : EnumWords<BandKind>::list()) {
@@ -411,9 +411,9 @@ void ReportDesigner::buildActions()
         name[0] = name[0].toUpper();
         connect(addAction(QStringLiteral("actAddBand") + name, DesignerTexts::bandLabel(word)), &QAction::triggered,
                 this, [this, kind] {
-                    if (ReportPage* page = scene_->page()) {
-                        ReportBand* band = doc_->addBand(*page, kind);
-                        scene_->setCurrentBand(band);
+                    if (ReportPage* page = m_scene->page()) {
+                        ReportBand* band = m_doc->addBand(*page, kind);
+                        m_scene->setCurrentBand(band);
                     }
                 });
     }
@@ -453,7 +453,7 @@ void ReportDesigner::buildMenusAndToolbars()
     QMenu* page = menuBar()->addMenu(QStringLiteral("页面(&P)"));
     add(page, {QStringLiteral("actPageSetup"), QStringLiteral("actAddPage"), S});
     QMenu* bands = page->addMenu(QStringLiteral("插入带区"));
-    for (QAction* a : actions_)
+    for (QAction* a : m_actions)
         if (a->objectName().startsWith(QLatin1String("actAddBand")))
             bands->addAction(a);
     add(page, {QStringLiteral("actRemoveBand"), S, QStringLiteral("actLoadBackground"),
@@ -478,17 +478,17 @@ void ReportDesigner::buildMenusAndToolbars()
     gridSize->setSingleStep(0.5);
     gridSize->setDecimals(1);
     gridSize->setSuffix(QStringLiteral(" mm"));
-    gridSize->setValue(scene_->gridSize());
-    connect(gridSize, &QDoubleSpinBox::valueChanged, scene_, &DesignerScene::setGridSize);
+    gridSize->setValue(m_scene->gridSize());
+    connect(gridSize, &QDoubleSpinBox::valueChanged, m_scene, &DesignerScene::setGridSize);
     main->addWidget(gridSize);
     main->addWidget(new QLabel(QStringLiteral(" 纸张 ")));
-    paperBox_ = new QComboBox;
-    paperBox_->setObjectName(QStringLiteral("DesignerPaperSize"));
+    m_paperBox = new QComboBox;
+    m_paperBox->setObjectName(QStringLiteral("DesignerPaperSize"));
     for (const PaperSize& size : StandardPaperSizes())
-        paperBox_->addItem(size.name);
-    paperBox_->addItem(QStringLiteral("自定义"));
-    connect(paperBox_, &QComboBox::activated, this, &ReportDesigner::applyPaperSize);
-    main->addWidget(paperBox_);
+        m_paperBox->addItem(size.name);
+    m_paperBox->addItem(QStringLiteral("自定义"));
+    connect(m_paperBox, &QComboBox::activated, this, &ReportDesigner::applyPaperSize);
+    main->addWidget(m_paperBox);
     syncPaperSize();
     add(main, {S, QStringLiteral("actShowBackground"), QStringLiteral("actLoadBackground")});
 
@@ -511,53 +511,53 @@ void ReportDesigner::buildMenusAndToolbars()
 void ReportDesigner::offerRecovery()
 {
     QDateTime savedAt;
-    std::unique_ptr<ReportTemplate> recovered = recovery_.read(&savedAt);
+    std::unique_ptr<ReportTemplate> recovered = m_recovery.read(&savedAt);
     if (!recovered)
         return;
-    if (recovered->save() == doc_->report().save()) {
-        recovery_.remove();
+    if (recovered->save() == m_doc->report().save()) {
+        m_recovery.remove();
         return;
     }
     const QString when = savedAt.isValid() ? savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
     const QString text = QStringLiteral("发现该模板上次未保存的设计（自动保存于 %1），是否恢复？").arg(when);
-    if (Ask(prompter_, this, text, Prompter::Icon::Question, Prompter::Buttons::YesNo, Prompter::Answer::Yes)
+    if (Ask(m_prompter, this, text, Prompter::Icon::Question, Prompter::Buttons::YesNo, Prompter::Answer::Yes)
         == Prompter::Answer::Yes) {
-        doc_->replaceTemplate(*recovered, DesignerTexts::action(QStringLiteral("recover")));
+        m_doc->replaceTemplate(*recovered, DesignerTexts::action(QStringLiteral("recover")));
         rebuildTabs();
     } else {
-        recovery_.remove();
+        m_recovery.remove();
     }
 }
 
 void ReportDesigner::autosave()
 {
-    if (!recovery_.isEnabled())
+    if (!m_recovery.isEnabled())
         return;
-    if (doc_->isModified())
-        recovery_.write(doc_->report());
+    if (m_doc->isModified())
+        m_recovery.write(m_doc->report());
     else
-        recovery_.remove();
+        m_recovery.remove();
 }
 
 bool ReportDesigner::save()
 {
     // What the loader would refuse is not stored: every seat would meet it.
-    if (const std::optional<QString> refusal = CheckTemplateLimits(doc_->report())) {
-        Tell(prompter_, this, QStringLiteral("打印样式无法保存：%1").arg(*refusal), Prompter::Icon::Error);
+    if (const std::optional<QString> refusal = CheckTemplateLimits(m_doc->report())) {
+        Tell(m_prompter, this, QStringLiteral("打印样式无法保存：%1").arg(*refusal), Prompter::Icon::Error);
         return false;
     }
-    if (!onSave_ || !onSave_(doc_->report(), false))
+    if (!m_onSave || !m_onSave(m_doc->report(), false))
         return false;
-    doc_->markSaved();
-    recovery_.remove();
+    m_doc->markSaved();
+    m_recovery.remove();
     return true;
 }
 
 bool ReportDesigner::saveAs()
 {
-    const QString chosen = options_.chooseSaveAsFile
-        ? options_.chooseSaveAsFile()
-        : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), doc_->report().title,
+    const QString chosen = m_options.chooseSaveAsFile
+        ? m_options.chooseSaveAsFile()
+        : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), m_doc->report().title,
                                        QStringLiteral("打印模板文件(*.rmf)"));
     if (chosen.isEmpty())
         return false;
@@ -565,38 +565,38 @@ bool ReportDesigner::saveAs()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".rmf");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !doc_->report().save(file) || !file.commit()) {
-        Tell(prompter_, this, QStringLiteral("模板文件保存失败：%1").arg(path), Prompter::Icon::Error);
+    if (!file.open(QIODevice::WriteOnly) || !m_doc->report().save(file) || !file.commit()) {
+        Tell(m_prompter, this, QStringLiteral("模板文件保存失败：%1").arg(path), Prompter::Icon::Error);
         return false;
     }
     // The file holds the work now; the caller decides whether its own copy changes too.
-    if (onSave_ && onSave_(doc_->report(), true)) {
-        doc_->markSaved();
-        recovery_.remove();
+    if (m_onSave && m_onSave(m_doc->report(), true)) {
+        m_doc->markSaved();
+        m_recovery.remove();
     }
     return true;
 }
 
 void ReportDesigner::previewReport()
 {
-    if (!options_.preview)
+    if (!m_options.preview)
         return;
     // A preview runs the caller's fill and the engine on a design that may
     // be half done; whatever happens there, the work is on disk first.
-    if (recovery_.isEnabled())
-        recovery_.write(doc_->report());
-    options_.preview(doc_->report());
+    if (m_recovery.isEnabled())
+        m_recovery.write(m_doc->report());
+    m_options.preview(m_doc->report());
 }
 
 void ReportDesigner::testPrint()
 {
-    ReportPage* page = scene_->page();
+    ReportPage* page = m_scene->page();
     if (!page)
         return;
-    if (recovery_.isEnabled())
-        recovery_.write(doc_->report());
-    if (options_.testPrint) {
-        options_.testPrint(*page);
+    if (m_recovery.isEnabled())
+        m_recovery.write(m_doc->report());
+    if (m_options.testPrint) {
+        m_options.testPrint(*page);
         return;
     }
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -607,29 +607,29 @@ void ReportDesigner::testPrint()
             return;
         QString error;
         if (!PrintCalibrationSheet(*page, printer, &error))
-            Tell(prompter_, this, QStringLiteral("测试页打印失败：%1").arg(error), Prompter::Icon::Error);
+            Tell(m_prompter, this, QStringLiteral("测试页打印失败：%1").arg(error), Prompter::Icon::Error);
         return;
     }
     // No printer on this computer: the sheet goes to a PDF the operator can print elsewhere.
-    const QString chosen = options_.chooseTestPrintFile
-        ? options_.chooseTestPrintFile()
+    const QString chosen = m_options.chooseTestPrintFile
+        ? m_options.chooseTestPrintFile()
         : QFileDialog::getSaveFileName(this, QStringLiteral("测试打印"), QStringLiteral("测试页.pdf"),
                                        QStringLiteral("PDF 文件 (*.pdf)"));
     if (chosen.isEmpty())
         return;
     QString error;
     if (DesignerTestPrint::toPdf(*page, chosen, &error))
-        Tell(prompter_, this, QStringLiteral("没有可用的打印机，测试页已保存为：%1").arg(chosen));
+        Tell(m_prompter, this, QStringLiteral("没有可用的打印机，测试页已保存为：%1").arg(chosen));
     else
-        Tell(prompter_, this, error, Prompter::Icon::Error);
+        Tell(m_prompter, this, error, Prompter::Icon::Error);
 }
 
 void ReportDesigner::copy()
 {
-    const QList<ReportObject*> selected = scene_->selectedObjects();
+    const QList<ReportObject*> selected = m_scene->selectedObjects();
     if (selected.isEmpty())
         return;
-    const QByteArray json = doc_->copyJson(selected);
+    const QByteArray json = m_doc->copyJson(selected);
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(ClipboardMime), json);
     mime->setText(QString::fromUtf8(json));
@@ -639,7 +639,7 @@ void ReportDesigner::copy()
 void ReportDesigner::cut()
 {
     copy();
-    doc_->deleteObjects(scene_->selectedObjects());
+    m_doc->deleteObjects(m_scene->selectedObjects());
 }
 
 void ReportDesigner::paste()
@@ -650,17 +650,17 @@ void ReportDesigner::paste()
     QByteArray json = mime->data(QString::fromLatin1(ClipboardMime));
     if (json.isEmpty())
         json = mime->text().toUtf8();
-    ReportBand* band = scene_->currentBand();
+    ReportBand* band = m_scene->currentBand();
     if (json.isEmpty() || !band)
         return;
-    const QList<ReportObject*> pasted = doc_->pasteJson(json, *band);
+    const QList<ReportObject*> pasted = m_doc->pasteJson(json, *band);
     if (!pasted.isEmpty())
-        scene_->selectObjects(pasted);
+        m_scene->selectObjects(pasted);
 }
 
 ReportObject* ReportDesigner::insertField(const QString& text, const QString& dataset)
 {
-    ReportPage* page = scene_->page();
+    ReportPage* page = m_scene->page();
     if (!page)
         return nullptr;
     ReportBand* band = nullptr;
@@ -671,9 +671,9 @@ ReportObject* ReportDesigner::insertField(const QString& text, const QString& da
                 break;
             }
     if (!band)
-        band = scene_->currentBand();
+        band = m_scene->currentBand();
     if (!band)
-        band = doc_->addBand(*page, dataset.isEmpty() ? BandKind::PageHeader : BandKind::MasterData);
+        band = m_doc->addBand(*page, dataset.isEmpty() ? BandKind::PageHeader : BandKind::MasterData);
     // Fields line up from the left along the band's top, the next one after
     // the last; the operator then drags them over the form.
     double x = 0;
@@ -683,17 +683,17 @@ ReportObject* ReportDesigner::insertField(const QString& text, const QString& da
     const double width = page->pageSize().width() - page->marginLeft - page->marginRight;
     if (x + 30 > width)
         x = 0;
-    const double grid = scene_->gridSize() > 0 ? scene_->gridSize() : 1;
+    const double grid = m_scene->gridSize() > 0 ? m_scene->gridSize() : 1;
     x = std::ceil(x / grid) * grid;
-    ReportObject* object = doc_->insertText(*band, text, QPointF(x, 0), DesignerTexts::action(QStringLiteral("insertField")));
-    scene_->setCurrentBand(band);
-    scene_->selectObjects({object});
+    ReportObject* object = m_doc->insertText(*band, text, QPointF(x, 0), DesignerTexts::action(QStringLiteral("insertField")));
+    m_scene->setCurrentBand(band);
+    m_scene->selectObjects({object});
     return object;
 }
 
 bool ReportDesigner::loadBackground(const QString& file)
 {
-    ReportPage* page = scene_->page();
+    ReportPage* page = m_scene->page();
     QFile f(file);
     QImage probe;
     QByteArray data;
@@ -702,14 +702,14 @@ bool ReportDesigner::loadBackground(const QString& file)
         probe.loadFromData(data);
     }
     if (!page || probe.isNull()) {
-        Tell(prompter_, this, QStringLiteral("无法读取图片文件：%1").arg(file), Prompter::Icon::Warning);
+        Tell(m_prompter, this, QStringLiteral("无法读取图片文件：%1").arg(file), Prompter::Icon::Warning);
         return false;
     }
     // The picture is kept in the template, so it travels with it to other computers.
-    doc_->setProperties(*page, {{QStringLiteral("backgroundData"), data},
+    m_doc->setProperties(*page, {{QStringLiteral("backgroundData"), data},
                                 {QStringLiteral("backgroundFile"), QFileInfo(file).fileName()}},
                         DesignerTexts::action(QStringLiteral("background")));
-    scene_->setBackgroundVisible(true);
+    m_scene->setBackgroundVisible(true);
     action(QStringLiteral("actShowBackground"))->setChecked(true);
     return true;
 }
@@ -733,60 +733,60 @@ void ReportDesigner::editText(ReportObject* object)
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     dialog.resize(420, 220);
     if (dialog.exec() == QDialog::Accepted)
-        doc_->setProperty(*text, QStringLiteral("text"), edit->toPlainText());
+        m_doc->setProperty(*text, QStringLiteral("text"), edit->toPlainText());
 }
 
 void ReportDesigner::updatePanel()
 {
     QList<ReportElement*> elements;
-    const QList<ReportObject*> selected = scene_->selectedObjects();
+    const QList<ReportObject*> selected = m_scene->selectedObjects();
     if (!selected.isEmpty()) {
         for (ReportObject* o : selected)
             elements.append(o);
-    } else if (panelTarget_ == PanelTarget::Band && panelBand_ && doc_->pageOf(panelBand_) == scene_->page()) {
-        elements.append(panelBand_);
-    } else if (ReportPage* page = scene_->page()) {
+    } else if (m_panelTarget == PanelTarget::Band && m_panelBand && m_doc->pageOf(m_panelBand) == m_scene->page()) {
+        elements.append(m_panelBand);
+    } else if (ReportPage* page = m_scene->page()) {
         elements.append(page);
     }
-    panel_->setElements(elements);
+    m_panel->setElements(elements);
 }
 
 void ReportDesigner::updateTitle()
 {
-    const QString title = doc_->report().title;
+    const QString title = m_doc->report().title;
     setWindowTitle(title.isEmpty() ? QStringLiteral("报表设计[*]") : QStringLiteral("报表设计 - %1[*]").arg(title));
-    setWindowModified(doc_->isModified());
+    setWindowModified(m_doc->isModified());
 }
 
 void ReportDesigner::syncPaperSize()
 {
-    const ReportPage* page = scene_->page();
-    if (!paperBox_ || !page)
+    const ReportPage* page = m_scene->page();
+    if (!m_paperBox || !page)
         return;
-    const QSignalBlocker quiet(paperBox_);
+    const QSignalBlocker quiet(m_paperBox);
     const int found = FindPaperSize(page->paperWidth, page->paperHeight);
-    paperBox_->setCurrentIndex(found >= 0 ? found : paperBox_->count() - 1);
+    m_paperBox->setCurrentIndex(found >= 0 ? found : m_paperBox->count() - 1);
 }
 
 void ReportDesigner::applyPaperSize(int index)
 {
-    ReportPage* page = scene_->page();
+    ReportPage* page = m_scene->page();
     const QList<PaperSize>& sizes = StandardPaperSizes();
     if (!page || index < 0 || index >= sizes.size()) {
         syncPaperSize();
         return;
     }
     // The sheet as the printer feeds it: upright, never turned.
-    doc_->setProperty(*page, QStringLiteral("orientation"), int(Orientation::Portrait));
-    doc_->setProperty(*page, QStringLiteral("paperWidth"), sizes[index].width);
-    doc_->setProperty(*page, QStringLiteral("paperHeight"), sizes[index].height);
+    m_doc->setProperty(*page, QStringLiteral("orientation"), int(Orientation::Portrait));
+    m_doc->setProperty(*page, QStringLiteral("paperWidth"), sizes[index].width);
+    m_doc->setProperty(*page, QStringLiteral("paperHeight"), sizes[index].height);
     syncPaperSize();
 }
 
 void ReportDesigner::updateActions()
 {
     syncPaperSize();
-    const int n = int(scene_->selectedObjects().size());
+    const int n = int(m_scene->selectedObjects().size());
     for (const char* name : {"actCut", "actCopy", "actDelete", "actFront", "actBack"})
         action(QString::fromLatin1(name))->setEnabled(n > 0);
     for (const char* name : {"actAlignLeft", "actAlignHCenter", "actAlignRight", "actAlignTop", "actAlignVCenter",
@@ -794,31 +794,31 @@ void ReportDesigner::updateActions()
         action(QString::fromLatin1(name))->setEnabled(n > 1);
     for (const char* name : {"actSpreadH", "actSpreadV"})
         action(QString::fromLatin1(name))->setEnabled(n > 2);
-    const ReportPage* page = scene_->page();
+    const ReportPage* page = m_scene->page();
     action(QStringLiteral("actClearBackground"))->setEnabled(page && page->hasBackground());
 }
 
 void ReportDesigner::rebuildTabs()
 {
-    const QSignalBlocker block(tabs_);
-    const auto& pages = doc_->report().pages();
-    while (tabs_->count() > int(pages.size()))
-        tabs_->removeTab(tabs_->count() - 1);
+    const QSignalBlocker block(m_tabs);
+    const auto& pages = m_doc->report().pages();
+    while (m_tabs->count() > int(pages.size()))
+        m_tabs->removeTab(m_tabs->count() - 1);
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (int(i) < tabs_->count())
-            tabs_->setTabText(int(i), pages[i]->name);
+        if (int(i) < m_tabs->count())
+            m_tabs->setTabText(int(i), pages[i]->name);
         else
-            tabs_->addTab(pages[i]->name);
+            m_tabs->addTab(pages[i]->name);
     }
-    if (scene_->pageIndex() >= int(pages.size()))
-        scene_->setPageIndex(int(pages.size()) - 1);
-    tabs_->setCurrentIndex(scene_->pageIndex());
+    if (m_scene->pageIndex() >= int(pages.size()))
+        m_scene->setPageIndex(int(pages.size()) - 1);
+    m_tabs->setCurrentIndex(m_scene->pageIndex());
 }
 
 void ReportDesigner::closeEvent(QCloseEvent* event)
 {
-    if (doc_->isModified()) {
-        const Prompter::Answer answer = Ask(prompter_, this, QStringLiteral("模板已修改，是否保存？"),
+    if (m_doc->isModified()) {
+        const Prompter::Answer answer = Ask(m_prompter, this, QStringLiteral("模板已修改，是否保存？"),
                                             Prompter::Icon::Question, Prompter::Buttons::YesNoCancel,
                                             Prompter::Answer::Yes);
         if (answer == Prompter::Answer::Cancel || (answer == Prompter::Answer::Yes && !save())) {
@@ -827,8 +827,8 @@ void ReportDesigner::closeEvent(QCloseEvent* event)
         }
     }
     // Closed on purpose: nothing left to recover.
-    recovery_.remove();
-    autosaveTimer_->stop();
+    m_recovery.remove();
+    m_autosaveTimer->stop();
     event->accept();
 }
 

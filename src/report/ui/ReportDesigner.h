@@ -63,14 +63,14 @@ public:
                    ReportDesignerOptions options = {}, QWidget* parent = nullptr);
     ~ReportDesigner() override;
 
-    DesignerDocument* document() const { return doc_; }
+    DesignerDocument* document() const { return m_doc; }
     const ReportTemplate& report() const;
-    DesignerScene* scene() const { return scene_; }
-    DesignerView* view() const { return view_; }
-    DesignerPropertyPanel* propertyPanel() const { return panel_; }
-    DesignerObjectTree* objectTree() const { return tree_; }
-    DesignerDataBrowser* dataBrowser() const { return browser_; }
-    QTabBar* pageTabs() const { return tabs_; }
+    DesignerScene* scene() const { return m_scene; }
+    DesignerView* view() const { return m_view; }
+    DesignerPropertyPanel* propertyPanel() const { return m_panel; }
+    DesignerObjectTree* objectTree() const { return m_tree; }
+    DesignerDataBrowser* dataBrowser() const { return m_browser; }
+    QTabBar* pageTabs() const { return m_tabs; }
     // An action by its objectName ("actSave", "actAlignLeft" …).
     QAction* action(const QString& name) const;
     bool isModified() const;
@@ -109,24 +109,24 @@ private:
     void editText(ReportObject* object);
     QAction* addAction(const QString& name, const QString& text, const QKeySequence& key = {});
 
-    Prompter& prompter_;
-    SaveHandler onSave_;
-    ReportDesignerOptions options_;
-    DesignerRecovery recovery_;
-    DesignerDocument* doc_ = nullptr;
-    DesignerScene* scene_ = nullptr;
-    DesignerView* view_ = nullptr;
-    DesignerPropertyPanel* panel_ = nullptr;
-    DesignerObjectTree* tree_ = nullptr;
-    DesignerDataBrowser* browser_ = nullptr;
-    QTabBar* tabs_ = nullptr;
-    QLabel* positionLabel_ = nullptr;
-    QLabel* zoomLabel_ = nullptr;
-    QComboBox* paperBox_ = nullptr;
-    QTimer* autosaveTimer_ = nullptr;
-    QList<QAction*> actions_;
-    PanelTarget panelTarget_ = PanelTarget::Page;
-    ReportBand* panelBand_ = nullptr;
+    Prompter& m_prompter;
+    SaveHandler m_onSave;
+    ReportDesignerOptions m_options;
+    DesignerRecovery m_recovery;
+    DesignerDocument* m_doc = nullptr;
+    DesignerScene* m_scene = nullptr;
+    DesignerView* m_view = nullptr;
+    DesignerPropertyPanel* m_panel = nullptr;
+    DesignerObjectTree* m_tree = nullptr;
+    DesignerDataBrowser* m_browser = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QLabel* m_positionLabel = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QComboBox* m_paperBox = nullptr;
+    QTimer* m_autosaveTimer = nullptr;
+    QList<QAction*> m_actions;
+    PanelTarget m_panelTarget = PanelTarget::Page;
+    ReportBand* m_panelBand = nullptr;
 };
 
 } // namespace qm::report

@@ -118,8 +118,8 @@ PreviewPageWidget::PreviewPageWidget(QWidget* parent) : QWidget(parent)
 
 void PreviewPageWidget::setPage(const PreparedPage* page, double pixelsPerMm)
 {
-    page_ = page;
-    pxPerMm_ = pixelsPerMm;
+    m_page = page;
+    m_pxPerMm = pixelsPerMm;
     const QSize hint = sizeHint();
     setFixedSize(hint);
     update();
@@ -127,24 +127,24 @@ void PreviewPageWidget::setPage(const PreparedPage* page, double pixelsPerMm)
 
 QSize PreviewPageWidget::sizeHint() const
 {
-    if (!page_)
+    if (!m_page)
         return {100, 100};
-    return QSize(qRound(page_->size.width() * pxPerMm_) + 24, qRound(page_->size.height() * pxPerMm_) + 24);
+    return QSize(qRound(m_page->size.width() * m_pxPerMm) + 24, qRound(m_page->size.height() * m_pxPerMm) + 24);
 }
 
 void PreviewPageWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(128, 132, 140));
-    if (!page_)
+    if (!m_page)
         return;
-    const QRectF sheet(12, 12, page_->size.width() * pxPerMm_, page_->size.height() * pxPerMm_);
+    const QRectF sheet(12, 12, m_page->size.width() * m_pxPerMm, m_page->size.height() * m_pxPerMm);
     p.fillRect(sheet.translated(3, 3), QColor(0, 0, 0, 80));
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     PagePaintOptions options;
     options.fillWhite = true;
     options.drawBackground = true; // the scanned form is shown, never printed unless asked
-    PagePainter::paint(p, *page_, sheet, options);
+    PagePainter::paint(p, *m_page, sheet, options);
 }
 
 void PreviewPageWidget::wheelEvent(QWheelEvent* event)
@@ -160,18 +160,18 @@ void PreviewPageWidget::wheelEvent(QWheelEvent* event)
 // ---------------------------------------------------------------- window
 
 ReportPreview::ReportPreview(std::vector<PreparedPage> pages, Prompter& prompter, Options options, QWidget* parent)
-    : QMainWindow(parent), pages_(std::move(pages)), prompter_(prompter), options_(std::move(options))
+    : QMainWindow(parent), m_pages(std::move(pages)), m_prompter(prompter), m_options(std::move(options))
 {
     build();
 }
 
 ReportPreview::ReportPreview(ReportEngine& engine, Prompter& prompter, Options options, QWidget* parent)
-    : QMainWindow(parent), prompter_(prompter), options_(std::move(options))
+    : QMainWindow(parent), m_prompter(prompter), m_options(std::move(options))
 {
     PageCollector collector;
     engine.preparePages(collector);
-    pages_ = std::move(collector.pages);
-    warnings_ = engine.warnings();
+    m_pages = std::move(collector.pages);
+    m_warnings = engine.warnings();
     build();
 }
 
@@ -184,13 +184,13 @@ QAction* ReportPreview::addAction(const QString& name, const QString& text, cons
     if (!key.isEmpty())
         a->setShortcut(key);
     QMainWindow::addAction(a);
-    actions_.append(a);
+    m_actions.append(a);
     return a;
 }
 
 QAction* ReportPreview::action(const QString& name) const
 {
-    for (QAction* a : actions_)
+    for (QAction* a : m_actions)
         if (a->objectName() == name)
             return a;
     return nullptr;
@@ -199,33 +199,33 @@ QAction* ReportPreview::action(const QString& name) const
 void ReportPreview::build()
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(options_.title.isEmpty() ? QStringLiteral("打印预览")
-                                            : QStringLiteral("打印预览 - %1").arg(options_.title));
+    setWindowTitle(m_options.title.isEmpty() ? QStringLiteral("打印预览")
+                                            : QStringLiteral("打印预览 - %1").arg(m_options.title));
     resize(1000, 760);
 
-    pageWidget_ = new PreviewPageWidget;
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("PreviewScroll"));
-    scroll_->setWidget(pageWidget_);
-    scroll_->setAlignment(Qt::AlignCenter);
-    scroll_->setBackgroundRole(QPalette::Dark);
-    thumbs_ = new QListWidget;
-    thumbs_->setObjectName(QStringLiteral("PreviewThumbnails"));
-    thumbs_->setViewMode(QListView::IconMode);
-    thumbs_->setFlow(QListView::TopToBottom);
-    thumbs_->setWrapping(false);
-    thumbs_->setMovement(QListView::Static);
-    thumbs_->setIconSize(QSize(120, 120));
-    thumbs_->setSpacing(6);
-    thumbs_->setMinimumWidth(150);
-    thumbs_->setMaximumWidth(220);
+    m_pageWidget = new PreviewPageWidget;
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("PreviewScroll"));
+    m_scroll->setWidget(m_pageWidget);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_thumbs = new QListWidget;
+    m_thumbs->setObjectName(QStringLiteral("PreviewThumbnails"));
+    m_thumbs->setViewMode(QListView::IconMode);
+    m_thumbs->setFlow(QListView::TopToBottom);
+    m_thumbs->setWrapping(false);
+    m_thumbs->setMovement(QListView::Static);
+    m_thumbs->setIconSize(QSize(120, 120));
+    m_thumbs->setSpacing(6);
+    m_thumbs->setMinimumWidth(150);
+    m_thumbs->setMaximumWidth(220);
     for (int i = 0; i < pageCount(); ++i) {
-        auto* item = new QListWidgetItem(QString::number(i + 1), thumbs_);
+        auto* item = new QListWidgetItem(QString::number(i + 1), m_thumbs);
         item->setTextAlignment(Qt::AlignHCenter);
     }
     auto* splitter = new QSplitter;
-    splitter->addWidget(thumbs_);
-    splitter->addWidget(scroll_);
+    splitter->addWidget(m_thumbs);
+    splitter->addWidget(m_scroll);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 
@@ -244,9 +244,9 @@ void ReportPreview::build()
     connect(addAction(QStringLiteral("actFirst"), QStringLiteral("首页"), Qt::Key_Home), &QAction::triggered, this,
             [this] { setCurrentPage(0); });
     connect(addAction(QStringLiteral("actPrior"), QStringLiteral("上一页"), Qt::Key_PageUp), &QAction::triggered, this,
-            [this] { setCurrentPage(current_ - 1); });
+            [this] { setCurrentPage(m_current - 1); });
     connect(addAction(QStringLiteral("actNext"), QStringLiteral("下一页"), Qt::Key_PageDown), &QAction::triggered, this,
-            [this] { setCurrentPage(current_ + 1); });
+            [this] { setCurrentPage(m_current + 1); });
     connect(addAction(QStringLiteral("actLast"), QStringLiteral("末页"), Qt::Key_End), &QAction::triggered, this,
             [this] { setCurrentPage(pageCount() - 1); });
     connect(addAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence(QStringLiteral("Ctrl+="))),
@@ -262,7 +262,7 @@ void ReportPreview::build()
     QAction* thumbAction = addAction(QStringLiteral("actThumbnails"), QStringLiteral("缩略图"));
     thumbAction->setCheckable(true);
     thumbAction->setChecked(true);
-    connect(thumbAction, &QAction::toggled, thumbs_, &QWidget::setVisible);
+    connect(thumbAction, &QAction::toggled, m_thumbs, &QWidget::setVisible);
     connect(addAction(QStringLiteral("actClose"), QStringLiteral("关闭")), &QAction::triggered, this, &QWidget::close);
 
     QToolBar* bar = addToolBar(QStringLiteral("预览"));
@@ -276,14 +276,14 @@ void ReportPreview::build()
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("actFirst")));
     bar->addAction(action(QStringLiteral("actPrior")));
-    pageBox_ = new QSpinBox;
-    pageBox_->setObjectName(QStringLiteral("PreviewPageNumber"));
-    pageBox_->setRange(1, std::max(1, pageCount()));
-    pageBox_->setKeyboardTracking(false);
-    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
-    bar->addWidget(pageBox_);
-    pageLabel_ = new QLabel;
-    bar->addWidget(pageLabel_);
+    m_pageBox = new QSpinBox;
+    m_pageBox->setObjectName(QStringLiteral("PreviewPageNumber"));
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setKeyboardTracking(false);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
+    bar->addWidget(m_pageBox);
+    m_pageLabel = new QLabel;
+    bar->addWidget(m_pageLabel);
     bar->addAction(action(QStringLiteral("actNext")));
     bar->addAction(action(QStringLiteral("actLast")));
     bar->addSeparator();
@@ -294,14 +294,14 @@ void ReportPreview::build()
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("actClose")));
 
-    zoomLabel_ = new QLabel;
-    statusBar()->addPermanentWidget(zoomLabel_);
+    m_zoomLabel = new QLabel;
+    statusBar()->addPermanentWidget(m_zoomLabel);
 
-    connect(thumbs_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             setCurrentPage(row);
     });
-    connect(pageWidget_, &PreviewPageWidget::zoomRequested, this,
+    connect(m_pageWidget, &PreviewPageWidget::zoomRequested, this,
             [this](int steps) { steps > 0 ? zoomIn() : zoomOut(); });
 
     // Thumbnails are drawn a few at a time once the window is up, so a long job opens at once.
@@ -312,94 +312,94 @@ void ReportPreview::build()
 
 void ReportPreview::renderThumbnails()
 {
-    const int end = std::min(pageCount(), thumbsDone_ + 8);
-    for (; thumbsDone_ < end; ++thumbsDone_) {
-        const QImage image = PngPageSink::renderPage(pages_[thumbsDone_], ThumbnailDpi);
-        thumbs_->item(thumbsDone_)->setIcon(QIcon(QPixmap::fromImage(image)));
+    const int end = std::min(pageCount(), m_thumbsDone + 8);
+    for (; m_thumbsDone < end; ++m_thumbsDone) {
+        const QImage image = PngPageSink::renderPage(m_pages[m_thumbsDone], ThumbnailDpi);
+        m_thumbs->item(m_thumbsDone)->setIcon(QIcon(QPixmap::fromImage(image)));
     }
-    if (thumbsDone_ < pageCount())
+    if (m_thumbsDone < pageCount())
         QTimer::singleShot(0, this, &ReportPreview::renderThumbnails);
 }
 
 void ReportPreview::setCurrentPage(int index)
 {
-    if (pages_.empty())
+    if (m_pages.empty())
         index = 0;
     else
         index = std::clamp(index, 0, pageCount() - 1);
-    const bool changed = index != current_;
-    current_ = index;
+    const bool changed = index != m_current;
+    m_current = index;
     updateState();
-    if (scroll_)
-        scroll_->verticalScrollBar()->setValue(0);
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->setValue(0);
     if (changed)
         Q_EMIT currentPageChanged(index);
 }
 
 void ReportPreview::setZoom(double zoom)
 {
-    zoom_ = std::clamp(zoom, MinZoom, MaxZoom);
+    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
     updateState();
 }
 
 void ReportPreview::fitPage()
 {
-    if (pages_.empty())
+    if (m_pages.empty())
         return;
-    const QSizeF size = pages_[current_].size;
-    const QSize room = scroll_->viewport()->size() - QSize(30, 30);
+    const QSizeF size = m_pages[m_current].size;
+    const QSize room = m_scroll->viewport()->size() - QSize(30, 30);
     const double px = ScreenPixelsPerMm(this);
     setZoom(std::min(room.width() / (size.width() * px), room.height() / (size.height() * px)));
 }
 
 void ReportPreview::fitWidth()
 {
-    if (pages_.empty())
+    if (m_pages.empty())
         return;
-    const double room = scroll_->viewport()->width() - 30 - scroll_->verticalScrollBar()->sizeHint().width();
-    setZoom(room / (pages_[current_].size.width() * ScreenPixelsPerMm(this)));
+    const double room = m_scroll->viewport()->width() - 30 - m_scroll->verticalScrollBar()->sizeHint().width();
+    setZoom(room / (m_pages[m_current].size.width() * ScreenPixelsPerMm(this)));
 }
 
 void ReportPreview::updateState()
 {
-    if (!pageWidget_)
+    if (!m_pageWidget)
         return;
-    pageWidget_->setPage(pages_.empty() ? nullptr : &pages_[current_], zoom_ * ScreenPixelsPerMm(this));
+    m_pageWidget->setPage(m_pages.empty() ? nullptr : &m_pages[m_current], m_zoom * ScreenPixelsPerMm(this));
     {
-        const QSignalBlocker a(pageBox_);
-        const QSignalBlocker b(thumbs_);
-        pageBox_->setValue(current_ + 1);
-        if (!pages_.empty())
-            thumbs_->setCurrentRow(current_);
+        const QSignalBlocker a(m_pageBox);
+        const QSignalBlocker b(m_thumbs);
+        m_pageBox->setValue(m_current + 1);
+        if (!m_pages.empty())
+            m_thumbs->setCurrentRow(m_current);
     }
-    pageLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
-    statusBar()->showMessage(QStringLiteral("第 %1 页 / 共 %2 页").arg(pages_.empty() ? 0 : current_ + 1).arg(pageCount()));
-    zoomLabel_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
-    action(QStringLiteral("actFirst"))->setEnabled(current_ > 0);
-    action(QStringLiteral("actPrior"))->setEnabled(current_ > 0);
-    action(QStringLiteral("actNext"))->setEnabled(current_ + 1 < pageCount());
-    action(QStringLiteral("actLast"))->setEnabled(current_ + 1 < pageCount());
-    const bool any = !pages_.empty();
+    m_pageLabel->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    statusBar()->showMessage(QStringLiteral("第 %1 页 / 共 %2 页").arg(m_pages.empty() ? 0 : m_current + 1).arg(pageCount()));
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+    action(QStringLiteral("actFirst"))->setEnabled(m_current > 0);
+    action(QStringLiteral("actPrior"))->setEnabled(m_current > 0);
+    action(QStringLiteral("actNext"))->setEnabled(m_current + 1 < pageCount());
+    action(QStringLiteral("actLast"))->setEnabled(m_current + 1 < pageCount());
+    const bool any = !m_pages.empty();
     action(QStringLiteral("actPrint"))->setEnabled(any);
     action(QStringLiteral("actExport"))->setEnabled(any);
 }
 
 bool ReportPreview::print()
 {
-    if (pages_.empty())
+    if (m_pages.empty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    if (options_.printerPosition >= 0) {
-        const PrinterChoice choice = ChoosePrinterByPosition(options_.printerPosition);
+    if (m_options.printerPosition >= 0) {
+        const PrinterChoice choice = ChoosePrinterByPosition(m_options.printerPosition);
         if (!choice.printerName.isEmpty())
             printer.setPrinterName(choice.printerName);
     }
-    printer.setDocName(options_.title);
+    printer.setDocName(m_options.title);
     printer.setFromTo(0, 0);
-    if (options_.showPrintDialog) {
+    if (m_options.showPrintDialog) {
         bool accepted = false;
-        if (options_.printDialog) {
-            accepted = options_.printDialog(printer);
+        if (m_options.printDialog) {
+            accepted = m_options.printDialog(printer);
         } else {
             QPrintDialog dialog(&printer, this);
             dialog.setMinMax(1, pageCount());
@@ -415,8 +415,8 @@ bool ReportPreview::print()
 bool ReportPreview::printTo(QPrinter& printer)
 {
     QString error;
-    if (!PrintPages(printer, pages_, &error)) {
-        Tell(prompter_, this, error.isEmpty() ? QStringLiteral("打印失败。") : QStringLiteral("打印失败：%1").arg(error),
+    if (!PrintPages(printer, m_pages, &error)) {
+        Tell(m_prompter, this, error.isEmpty() ? QStringLiteral("打印失败。") : QStringLiteral("打印失败：%1").arg(error),
              Prompter::Icon::Error);
         return false;
     }
@@ -433,26 +433,26 @@ bool ReportPreview::exportTo(const QString& format, const QString& path)
     bool ok = false;
     if (format == u"pdf") {
         PdfPageSink sink(path);
-        sink.setTitle(options_.title);
-        ok = RunSink(sink, pages_, &error);
+        sink.setTitle(m_options.title);
+        ok = RunSink(sink, m_pages, &error);
     } else if (format == u"png") {
         const QFileInfo info(path);
         PngPageSink sink(info.absolutePath(), 150, info.completeBaseName());
-        ok = RunSink(sink, pages_, &error);
+        ok = RunSink(sink, m_pages, &error);
     } else if (format == u"xlsx") {
         XlsxPageSink sink(path);
-        ok = RunSink(sink, pages_, &error);
+        ok = RunSink(sink, m_pages, &error);
     } else if (format == u"csv") {
         CsvPageSink sink(path);
-        ok = RunSink(sink, pages_, &error);
+        ok = RunSink(sink, m_pages, &error);
     } else if (format == u"html") {
-        HtmlPageSink sink(path, options_.title);
-        ok = RunSink(sink, pages_, &error);
+        HtmlPageSink sink(path, m_options.title);
+        ok = RunSink(sink, m_pages, &error);
     } else {
         error = QStringLiteral("不支持的格式：%1").arg(format);
     }
     if (!ok) {
-        Tell(prompter_, this, QStringLiteral("导出失败：%1").arg(error.isEmpty() ? path : error), Prompter::Icon::Error);
+        Tell(m_prompter, this, QStringLiteral("导出失败：%1").arg(error.isEmpty() ? path : error), Prompter::Icon::Error);
         return false;
     }
     statusBar()->showMessage(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)), 8000);
@@ -462,12 +462,12 @@ bool ReportPreview::exportTo(const QString& format, const QString& path)
 bool ReportPreview::exportAs(const QString& format)
 {
     const ExportFormat* f = FormatOf(format);
-    if (!f || pages_.empty())
+    if (!f || m_pages.empty())
         return false;
-    const QString base = options_.title.isEmpty() ? QStringLiteral("报表") : options_.title;
+    const QString base = m_options.title.isEmpty() ? QStringLiteral("报表") : m_options.title;
     const QString suggested = base + QLatin1Char('.') + format;
-    const QString chosen = options_.chooseExportFile
-        ? options_.chooseExportFile(format, suggested)
+    const QString chosen = m_options.chooseExportFile
+        ? m_options.chooseExportFile(format, suggested)
         : QFileDialog::getSaveFileName(this, QStringLiteral("导出"), suggested, QString::fromUtf8(f->filter));
     if (chosen.isEmpty())
         return false;

@@ -58,18 +58,18 @@ public:
     ReportPreview(ReportEngine& engine, Prompter& prompter, Options options, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    int pageCount() const { return int(pages_.size()); }
-    const std::vector<PreparedPage>& pages() const { return pages_; }
-    int currentPage() const { return current_; } // 0-based
+    int pageCount() const { return int(m_pages.size()); }
+    const std::vector<PreparedPage>& pages() const { return m_pages; }
+    int currentPage() const { return m_current; } // 0-based
     void setCurrentPage(int index);
-    double zoom() const { return zoom_; }
+    double zoom() const { return m_zoom; }
     void setZoom(double zoom);
-    void zoomIn() { setZoom(zoom_ * 1.25); }
-    void zoomOut() { setZoom(zoom_ / 1.25); }
+    void zoomIn() { setZoom(m_zoom * 1.25); }
+    void zoomOut() { setZoom(m_zoom / 1.25); }
     // The zoom that shows a whole page, or the page's width, in the window.
     void fitPage();
     void fitWidth();
-    QStringList warnings() const { return warnings_; }
+    QStringList warnings() const { return m_warnings; }
 
     // Prints with the options' printer and dialog; true when the job reached the printer.
     bool print();
@@ -81,8 +81,8 @@ public:
     bool exportAs(const QString& format); // asks for the file first
 
     QAction* action(const QString& name) const;
-    QListWidget* thumbnails() const { return thumbs_; }
-    PreviewPageWidget* pageWidget() const { return pageWidget_; }
+    QListWidget* thumbnails() const { return m_thumbs; }
+    PreviewPageWidget* pageWidget() const { return m_pageWidget; }
 
     static constexpr double MinZoom = 0.1;
     static constexpr double MaxZoom = 6.0;
@@ -101,20 +101,20 @@ private:
     void renderThumbnails();
     QAction* addAction(const QString& name, const QString& text, const QKeySequence& key = {});
 
-    std::vector<PreparedPage> pages_;
-    Prompter& prompter_;
-    Options options_;
-    QStringList warnings_;
-    int current_ = 0;
-    double zoom_ = 1.0;
-    int thumbsDone_ = 0;
-    PreviewPageWidget* pageWidget_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QListWidget* thumbs_ = nullptr;
-    QSpinBox* pageBox_ = nullptr;
-    QLabel* pageLabel_ = nullptr;
-    QLabel* zoomLabel_ = nullptr;
-    QList<QAction*> actions_;
+    std::vector<PreparedPage> m_pages;
+    Prompter& m_prompter;
+    Options m_options;
+    QStringList m_warnings;
+    int m_current = 0;
+    double m_zoom = 1.0;
+    int m_thumbsDone = 0;
+    PreviewPageWidget* m_pageWidget = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QListWidget* m_thumbs = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QList<QAction*> m_actions;
 };
 
 // The page on screen at the preview's zoom, drawn by the engine's page painter.
@@ -133,8 +133,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    const PreparedPage* page_ = nullptr;
-    double pxPerMm_ = 1;
+    const PreparedPage* m_page = nullptr;
+    double m_pxPerMm = 1;
 };
 
 } // namespace qm::report
