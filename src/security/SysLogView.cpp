@@ -41,6 +41,13 @@ QString SysLogListSql(bool newestFirst)
         + (newestFirst ? QStringLiteral(" DESC") : QString());
 }
 
+QString SysLogViewerSql(bool newestFirst)
+{
+    return QStringLiteral("SELECT A_Act AS Types, A_ID, A_Code, A_Name, A_HostName, A_HostIP, A_ActDateTime, A_Act, "
+                          "A_ActLog FROM SysLog ORDER BY A_ID")
+        + (newestFirst ? QStringLiteral(" DESC") : QString());
+}
+
 bool SysLogCommands::clear(QWidget* parent)
 {
     // The window has told an operator without the right already.

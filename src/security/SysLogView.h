@@ -30,8 +30,11 @@ int LogTypeImage(const QString& act);
 // The lines the detail dialog puts on the clipboard.
 QString LogPropertyText(const LogEntry& entry);
 
-// The statement of the viewer's list: newest first or oldest first.
+// The statement of the printed list: newest first or oldest first.
 QString SysLogListSql(bool newestFirst);
+// The viewer's grid: the same rows with the kind of each line (Types, the
+// act again, which picks the line's icon) in front.
+QString SysLogViewerSql(bool newestFirst);
 
 // A list printed through its template of tReportInfo: the rows reach the
 // template as one dataset.

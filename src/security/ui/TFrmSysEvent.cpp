@@ -156,8 +156,7 @@ TFrmSysEvent::~TFrmSysEvent() = default;
 void TFrmSysEvent::refresh()
 {
     SafetyNet::run(m_services.prompter(), this, [&] {
-        m_model->setQuery(SysLogListSql(m_newestFirst).replace(QStringLiteral("SELECT A_ID,"),
-                                                                QStringLiteral("SELECT A_Act AS Types, A_ID,")));
+        m_model->setQuery(SysLogViewerSql(m_newestFirst));
         if (m_model->rowCount() > 0)
             m_grid->setCurrentRow(0);
     });
