@@ -36,7 +36,6 @@ namespace qm {
 
 namespace {
 
-const QString kCaption = QStringLiteral("系统信息");
 // The section of the grid layout in Config.ini.
 const QString kLayoutSection = QStringLiteral("FrmUser");
 // Stands for a stored password in the password box; never a password.
@@ -463,7 +462,7 @@ bool TFrmUser::checkCode(bool repeatMessage)
         return false;
     // Leaving the box says it once; Enter on the same code says it again.
     if (taken && (repeatMessage || code != m_checkedCode)) {
-        m_services.prompter().inform(this, QStringLiteral("重复的用户编号，请重新输入！"), kCaption);
+        m_services.prompter().inform(this, QStringLiteral("重复的用户编号，请重新输入！"), m_controller.texts().messageCaption);
         A_Code->setFocus();
         A_Code->selectAll();
     }
@@ -556,7 +555,7 @@ bool TFrmUser::eventFilter(QObject* watched, QEvent* event)
                     m_services.prompter().inform(this,
                                                  check == A_State ? QStringLiteral("系统管理员用户，不能将该用户停用！")
                                                                   : QStringLiteral("系统管理员用户，不能取消超级用户权限！"),
-                                                 kCaption);
+                                                 m_controller.texts().messageCaption);
                 return true;
             }
         }

@@ -29,7 +29,6 @@ namespace qm {
 
 namespace {
 
-const QString kCaption = QStringLiteral("系统信息");
 constexpr int kIndexRole = Qt::UserRole + 1;
 
 Qt::CheckState checkState(RightsTicks::State s)
@@ -210,7 +209,7 @@ void TFrmUserRight::buildUi()
     });
     connect(PageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] {
         if (m_controller.users().isEmpty())
-            m_services.prompter().inform(this, QStringLiteral("当前没有用户可分配权限！"), kCaption);
+            m_services.prompter().inform(this, QStringLiteral("当前没有用户可分配权限！"), m_controller.texts().messageCaption);
     });
 }
 
@@ -306,7 +305,7 @@ bool TFrmUserRight::locateUser(const QString& code)
         if (r == GridUser->currentRow())
             return true;
         if (isModified()) {
-            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), kCaption);
+            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), m_controller.texts().messageCaption);
             return false;
         }
         GridUser->setCurrentCell(r, 0);
@@ -435,11 +434,11 @@ bool TFrmUserRight::eventFilter(QObject* watched, QEvent* event)
 {
     if (isModified() && event->type() == QEvent::MouseButtonPress) {
         if (watched == GridUser->viewport()) {
-            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), kCaption);
+            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个用户切换！"), m_controller.texts().messageCaption);
             return true;
         }
         if (watched == GridModule->viewport()) {
-            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个模块切换！"), kCaption);
+            m_services.prompter().inform(this, QStringLiteral("请保存后，再进行下一个模块切换！"), m_controller.texts().messageCaption);
             return true;
         }
     }
