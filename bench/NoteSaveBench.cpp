@@ -47,6 +47,12 @@ Fixture& fixture()
     return *f;
 }
 
+// The product of the i-th line of a measured note.
+QString lineProductCode(int i)
+{
+    return QStringLiteral("CP%1").arg(i % 50 + 1, 4, 10, QLatin1Char('0'));
+}
+
 NoteDraft noteOfLines(Fixture& f, int lines)
 {
     NoteSettings settings = NoteSettings::load(Settings(f.store->main()), f.services->settings());
@@ -60,7 +66,7 @@ NoteDraft noteOfLines(Fixture& f, int lines)
     draft.storeHeaderField(QStringLiteral("fYFMoney"), 0);
     for (int i = 0; i < lines; ++i) {
         draft.appendLine();
-        draft.storeLineField(QStringLiteral("itemcode"), QStringLiteral("CP%1").arg(i % 50 + 1, 4, 10, QLatin1Char('0')));
+        draft.storeLineField(QStringLiteral("itemcode"), lineProductCode(i));
         draft.storeLineField(QStringLiteral("itemname"), QStringLiteral("产品%1").arg(i));
         draft.storeLineField(QStringLiteral("countt"), i + 1);
         draft.storeLineField(QStringLiteral("price"), 2.5);
@@ -80,10 +86,12 @@ void BM_Baseline_BareInsert(benchmark::State& state)
         Transaction tx(db);
         db.exec(QStringLiteral("INSERT INTO Xsfh (code, clientcode, clientname, makedate, Total) VALUES (?, ?, ?, ?, ?)"),
                 {code, QStringLiteral("KH0001"), QStringLiteral("基准客户"), QDateTime::currentDateTime(), 100.0});
+        // The same products as the saved note's lines: which index pages a
+        // line touches depends on its product code.
         for (int i = 0; i < state.range(0); ++i)
             db.exec(QStringLiteral("INSERT INTO Xsfh_Content (mainform, itemcode, itemname, countt, price, zk, money) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {code, QStringLiteral("CP0001"), QStringLiteral("产品"), i + 1, 2.5, 100.0, 2.5 * (i + 1)});
+                    {code, lineProductCode(i), QStringLiteral("产品%1").arg(i), i + 1, 2.5, 100.0, 2.5 * (i + 1)});
         tx.commit();
     }
 }

@@ -335,17 +335,53 @@ QString FormatNumber(double value, const QString& mask)
 
 int DecimalPlacesOf(const QString& mask)
 {
-    return ParseSection(SplitSections(mask).at(0)).fracPlaces;
+    // Amounts are rounded line by line with the same one or two masks: parse
+    // each once per thread, not for every value.
+    thread_local QString lastMask;
+    thread_local int lastPlaces = -1;
+    if (lastPlaces < 0 || mask != lastMask) {
+        lastPlaces = ParseSection(SplitSections(mask).at(0)).fracPlaces;
+        lastMask = mask;
+    }
+    return lastPlaces;
 }
+
+namespace {
+
+// Whether the value is already what rounding to 15 digits and `places`
+// decimals (none fixed when negative) gives back: its shortest exact form has
+// at most 15 digits and no more decimals. Most amounts are ("7.5", "120").
+// The shortest form lies within half a binary step of the value, far closer
+// than half a unit of the 15th digit, so the 15-digit rounding is that form.
+bool AlreadyRounded(double magnitude, int places)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t e = text.find('e');
+    if (e == std::string_view::npos)
+        return false;
+    const int digits = static_cast<int>(e > 1 ? e - 1 : e); // "d.ddd" or "d"
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    return digits <= 15 && (places < 0 || digits - 1 - exponent <= places);
+}
+
+} // namespace
 
 double RoundMoneyToFormat(double value, const QString& mask)
 {
     if (!std::isfinite(value))
         return value;
-    Decimal d = FifteenDigits(std::fabs(value));
+    if (value == 0)
+        return 0.0;
     // An empty mask (general format) fixes no places: only the 15-digit step applies.
-    if (!mask.isEmpty())
-        KeepDigits(d, static_cast<long long>(d.point) + DecimalPlacesOf(mask));
+    const int places = mask.isEmpty() ? -1 : DecimalPlacesOf(mask);
+    if (AlreadyRounded(std::fabs(value), places))
+        return value;
+    Decimal d = FifteenDigits(std::fabs(value));
+    if (places >= 0)
+        KeepDigits(d, static_cast<long long>(d.point) + places);
     return ToDouble(d, value < 0);
 }
 

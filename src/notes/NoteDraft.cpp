@@ -1,5 +1,7 @@
 #include "notes/NoteDraft.h"
 
+#include <algorithm>
+
 #include "core/NumberFormat.h"
 
 #include <cmath>
@@ -410,6 +412,24 @@ void NoteDraft::loadLines(std::vector<NoteLine> lines)
     m_lineTouched = false;
     m_lineIsNew = false;
     m_lineBackup.reset();
+}
+
+bool NoteDraft::markLinesStored(const QString& code, const QList<qint64>& sids)
+{
+    if (static_cast<size_t>(sids.size()) != m_lines.size() || m_lineInEdit || !m_deletedSids.isEmpty()
+        || std::any_of(m_states.begin(), m_states.end(), [](LineState s) { return s != LineState::Inserted; }))
+        return false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        m_lines[i].setRaw(QStringLiteral("mainform"), code);
+        m_lines[i].setRaw(QStringLiteral("sid"), sids.at(static_cast<qsizetype>(i)));
+    }
+    // As after loading the stored lines: nothing pending, the first line current.
+    m_states.assign(m_lines.size(), LineState::Stored);
+    m_current = m_lines.empty() ? -1 : 0;
+    m_lineTouched = false;
+    m_lineIsNew = false;
+    m_lineBackup.reset();
+    return true;
 }
 
 LineChanges NoteDraft::pendingLineChanges() const

@@ -108,6 +108,10 @@ public:
 
     // Replaces the lines with stored rows (each carries its sid); nothing pending.
     void loadLines(std::vector<NoteLine> lines);
+    // After a new note's lines were written in their order: each line takes
+    // its note's code and the sid it was given; nothing pending. False (and
+    // nothing changed) when the counts differ.
+    bool markLinesStored(const QString& code, const QList<qint64>& sids);
     LineChanges pendingLineChanges() const;
     // The line checks of every line a save would keep (those with a product
     // name), without changing any; the first refused line becomes current.

@@ -57,6 +57,15 @@ std::vector<NoteLine> NoteLineStore::read(const QString& code)
     return lines;
 }
 
+QList<qint64> NoteLineStore::sids(const QString& code)
+{
+    QList<qint64> result;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT sid FROM Xsfh_Content WHERE mainform = ? ORDER BY sid"), {code});
+    while (q.next())
+        result << q.value(0).toLongLong();
+    return result;
+}
+
 void NoteLineStore::write(const LineChanges& changes)
 {
     const QStringList columns = WrittenColumns();

@@ -18,6 +18,8 @@ public:
 
     // The lines whose mainform is `code`, in sid order.
     std::vector<NoteLine> read(const QString& code);
+    // Only the sids of the note's lines, in the same order.
+    QList<qint64> sids(const QString& code);
     // Deletes, updates and inserts together: all of them or none (DbError).
     void write(const LineChanges& changes);
 

@@ -288,10 +288,16 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
         m_services.writeLog(isNew ? QStringLiteral("新增") : QStringLiteral("修改"),
                             commandCaption + QStringLiteral(" 单据编号：") + code);
         const QVariant sid = db.scalar(QStringLiteral("SELECT sid FROM Xsfh WHERE code = ?"), {code});
+        // A new note's lines went in in their order and are what the draft
+        // holds: only their sids are read back. An edited note is read anew.
+        QList<qint64> lineSids;
+        if (isNew)
+            lineSids = NoteLineStore(db).sids(code);
         tx.commit();
 
         draft.header().setRaw(QStringLiteral("sid"), sid);
-        draft.loadLines(NoteLineStore(db).read(code));
+        if (!isNew || !draft.markLinesStored(code, lineSids))
+            draft.loadLines(NoteLineStore(db).read(code));
         outcome.saved = true;
         outcome.code = code;
         return outcome;

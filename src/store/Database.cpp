@@ -104,6 +104,10 @@ std::unique_ptr<Database> Database::openSqlite(const QString& file)
     }
     result->execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
     result->execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Savepoints inside a save keep the pages they change in a side journal;
+    // in memory that costs nothing, in a temporary file it is a file created,
+    // written and removed for every save.
+    result->execRaw(QStringLiteral("PRAGMA temp_store=MEMORY"));
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace qm {
 namespace {
@@ -188,6 +189,26 @@ TEST(RoundToFormat, ZeroNonFiniteAndEmptyMask)
     // An empty mask fixes no places: money still loses its binary noise.
     EXPECT_EQ(RoundMoneyToFormat(0.1 + 0.2, QString()), 0.3);
     EXPECT_EQ(RoundBinaryToFormat(0.1 + 0.2, QString()), 0.1 + 0.2);
+}
+
+// Money rounding agrees with the shown text, whether the value is already
+// rounded (the quick answer) or not, and whichever of several masks came last.
+TEST(RoundToFormat, MoneyAgreesWithTheFormattedText)
+{
+    std::mt19937_64 random(20261214);
+    const QString masks[] = {QStringLiteral("0.0000"), QStringLiteral("0.00"), QStringLiteral("0")};
+    for (int i = 0; i < 20000; ++i) {
+        const QString& mask = masks[i % 3];
+        double value;
+        switch (i % 4) {
+        case 0: value = double(std::int64_t(random() % 100000000) - 50000000) / 100; break; // typed cents
+        case 1: value = double(random() % 1000) / 8 * 0.1; break;                          // products
+        case 2: value = std::ldexp(double(random() >> 11), -int(random() % 60)); break; // any binary value
+        default: value = double(random() % 100000) / 1000 + 0.0005; break;             // halves
+        }
+        EXPECT_EQ(RoundMoneyToFormat(value, mask), FormatNumber(value, mask).toDouble())
+            << qPrintable(QString::number(value, 'g', 17)) << " in " << qPrintable(mask);
+    }
 }
 
 } // namespace

@@ -56,6 +56,22 @@ TEST_P(NoteSaverTest, NewNoteIsNumberedWrittenAndLoggedTogether)
               "送货开单 单据编号：" + out.code);
     EXPECT_EQ(draft.lineCount(), 2);
     EXPECT_EQ(draft.header().text("code"), out.code);
+
+    // The draft holds the stored lines: their sids, nothing pending, and a
+    // second save changes those rows rather than adding new ones.
+    QSqlQuery stored = store->main().query("SELECT sid FROM Xsfh_Content WHERE mainform = ? ORDER BY sid", {out.code});
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(draft.lines()[size_t(row)].sid(), stored.value(0).toLongLong());
+        EXPECT_EQ(draft.lines()[size_t(row)].text("mainform"), out.code);
+    }
+    EXPECT_TRUE(draft.pendingLineChanges().inserted.empty());
+    draft.moveTo(1);
+    draft.storeLineField("countt", 5.0);
+    ASSERT_FALSE(draft.postLine().refusal.has_value());
+    ASSERT_TRUE(save(draft, out.code).saved);
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM Xsfh_Content WHERE mainform = ?", {out.code}).toInt(), 2);
+    EXPECT_DOUBLE_EQ(store->main().scalar("SELECT Total FROM Xsfh WHERE code = ?", {out.code}).toDouble(), 30);
 }
 
 TEST_P(NoteSaverTest, RefusedLineCostsNoNumberAndNoLogLine)
