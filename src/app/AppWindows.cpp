@@ -10,6 +10,7 @@
 #include "security/ui/TFrmChangePWD.h"
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
+#include "masterdata/ui/NameListWindow.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
@@ -69,6 +70,12 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_ChangePWD"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmChangePWD(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_Class"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmProductType(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_Options"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmOptions(s, parent);
     });
     main.setWindowFactory(QStringLiteral("Act_User"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUser(s, parent);

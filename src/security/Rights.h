@@ -50,9 +50,25 @@ inline constexpr Right CompactDatabase{RightsModule::System, 32};  // 压缩整�
 
 // Master data, A_JCSJ.
 inline constexpr Right ProductClassesView{RightsModule::Master, 3}; // 产品类别 只读
+inline constexpr Right ProductClassAdd{RightsModule::Master, 4};    // 产品类别 新增
+inline constexpr Right ProductClassEdit{RightsModule::Master, 5};   // 产品类别 编辑
+inline constexpr Right ProductClassDelete{RightsModule::Master, 6}; // 产品类别 删除
 inline constexpr Right ProductsView{RightsModule::Master, 8};       // 产品资料 只读
+inline constexpr Right ProductAdd{RightsModule::Master, 9};         // 产品资料 新增
+inline constexpr Right ProductEdit{RightsModule::Master, 10};       // 产品资料 编辑
+inline constexpr Right ProductDelete{RightsModule::Master, 11};     // 产品资料 删除
+inline constexpr Right ProductPrint{RightsModule::Master, 12};      // 产品资料 打印
+inline constexpr Right ProductDesign{RightsModule::Master, 13};     // 产品资料 设计
 inline constexpr Right CustomersView{RightsModule::Master, 15};     // 客户资料 只读
+inline constexpr Right CustomerAdd{RightsModule::Master, 16};       // 客户资料 新增
+inline constexpr Right CustomerEdit{RightsModule::Master, 17};      // 客户资料 编辑
+inline constexpr Right CustomerDelete{RightsModule::Master, 18};    // 客户资料 删除
+inline constexpr Right CustomerPrint{RightsModule::Master, 19};     // 客户资料 打印
+inline constexpr Right CustomerDesign{RightsModule::Master, 20};    // 客户资料 设计
 inline constexpr Right OtherDataView{RightsModule::Master, 22};     // 其他资料 只读
+inline constexpr Right OtherDataAdd{RightsModule::Master, 23};      // 其他资料 新增
+inline constexpr Right OtherDataEdit{RightsModule::Master, 24};     // 其他资料 编辑
+inline constexpr Right OtherDataDelete{RightsModule::Master, 25};   // 其他资料 删除
 inline constexpr Right SmsPhrasesView{RightsModule::Master, 27};    // 短信常用短语 只读
 
 // Delivery management, A_XSGL.
