@@ -5,11 +5,10 @@
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
-#include "store/DisplaySettings.h"
-#include "store/SettingValue.h"
 #include "security/ui/RecordWindowUi.h"
 #include "widgets/EnterWalk.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/SettingStyles.h"
 #include "widgets/WindowActions.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayoutStore.h"
@@ -40,27 +39,6 @@ namespace {
 const QString kLayoutSection = QStringLiteral("FrmUser");
 // Stands for a stored password in the password box; never a password.
 const QString kPasswordMask(8, QLatin1Char('*'));
-
-// Labels of required fields take the firm's style (KeyFieldStyle).
-void applyKeyFieldStyle(QLabel* label, const SessionSettings& settings)
-{
-    const KeyFieldStyle key = KeyFieldStyle::fromSession(settings);
-    const SettingValue::FontStyle style = key.font;
-    QFont font = label->font();
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    font.setUnderline(style.underline);
-    label->setFont(font);
-    // No colour of the firm's own: the label keeps the usual one.
-    if (key.color) {
-        const SettingValue::ColorParts c = SettingValue::colorParts(*key.color);
-        if (!c.system) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
-            label->setPalette(palette);
-        }
-    }
-}
 
 } // namespace
 
@@ -233,7 +211,7 @@ void TFrmUser::buildUi()
     LabelPassWord = makeLabel("LabelPassWord", QStringLiteral("密码"), A_PassWord);
     auto* labelMemo = makeLabel("LabelMemo", QStringLiteral("备注"), A_Memo);
     for (QLabel* l : {LabelCode, LabelName, LabelPassWord})
-        applyKeyFieldStyle(l, m_services.settings());
+        ApplyKeyFieldStyle(*l, m_services.settings());
 
     auto* details = new QGroupBox(this);
     auto* grid = new QGridLayout(details);
