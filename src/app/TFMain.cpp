@@ -475,6 +475,10 @@ void TFMain::openWindow(const CommandSpec& spec, QAction* action)
         return;
     if (spec.captionToWindow)
         window->setWindowTitle(captionOf(action));
+    // A window that does not place itself opens over the middle of the main
+    // window, as a dialog does.
+    if (!window->testAttribute(Qt::WA_Moved))
+        window->move(frameGeometry().center() - window->rect().center());
     if (spec.mode == OpenMode::SingleInstance) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);

@@ -20,6 +20,7 @@
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
 #include "security/ui/TFrmSysLock.h"
+#include "masterdata/ui/NameListWindow.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "support/WindowTest.h"
@@ -97,6 +98,8 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmLogin(*services), "TFrmLogin");
     snap(new TFrmChangePWD(*services), "TFrmChangePWD");
     snap(new TFrmUser(*services), "TFrmUser", QSize(900, 560));
+    snap(new TFrmProductType(*services), "TFrmProductType", QSize(520, 480));
+    snap(new TFrmOptions(*services), "TFrmOptions", QSize(620, 480));
     snap(new TFrmUserRight(*services), "TFrmUserRight", QSize(900, 600));
     auto* log = new TFrmSysEvent(*services);
     log->resize(1000, 560);

@@ -166,7 +166,8 @@ void NameListWindow::buildUi()
         form->addLayout(extras, 2, 1);
         auto* help = new QLabel(details);
         help->setObjectName(QStringLiteral("TypeLinks"));
-        QString links = QStringLiteral("在类型中选择需要设置的数据，此处可设置：");
+        // The links on a line of their own, so none is broken in two.
+        QString links = QStringLiteral("在类型中选择需要设置的数据，此处可设置：<br>");
         for (const char16_t* type : {u"单位", u"省份", u"颜色", u"业务员", u"送货车号", u"客户类型", u"付款方式",
                                      u"托运公司", u"城市", u"送货司机", u"特殊符号"})
             links += QStringLiteral("<a href=\"%1\">[%1]</a> ").arg(QString::fromUtf16(type));
@@ -199,7 +200,7 @@ void NameListWindow::buildUi()
     root->addWidget(ToolBar1);
     root->addWidget(Grid, 1);
     root->addWidget(details);
-    resize(m_kind.typed ? 560 : 520, 480);
+    resize(m_kind.typed ? 620 : 520, 480);
 
     connect(Act_SelectAll, &QAction::triggered, this, [this] {
         m_model->fetchAll();
