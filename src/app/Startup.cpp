@@ -6,6 +6,7 @@
 #include "app/TemplateDatabaseSetup.h"
 #include "app/TimeSync.h"
 #include "app/UpdateCheck.h"
+#include "maintenance/SeatLock.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -103,6 +104,8 @@ int Startup::run()
                             &declined);
     if (!store)
         return declined ? 0 : 1;
+    // Others restoring or initialising this data see that this program runs.
+    const SeatLock seat(store->folder());
     splash->setStatus(QStringLiteral("连接数据库成功，正在登陆....."));
     PauseToNextHalfSecond();
 

@@ -15,6 +15,7 @@
 #include "security/Services.h"
 #include "core/Prompter.h"
 #include "core/PinyinInitials.h"
+#include "maintenance/Backup.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
 #include "store/Database.h"
@@ -52,6 +53,8 @@ const char* const kUsage =
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
     "  print CODE --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF\n"
     "  print CODE --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机，等待打印任务结束；未完成时退出码为 1\n"
+    "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
+    "  restore FILE [--yes]        检查并恢复备份文件；恢复前当前数据自动备份；--yes 不再询问\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
@@ -418,6 +421,46 @@ int cmdPrint(const Context& c)
     return 0;
 }
 
+int cmdBackup(const Context& c)
+{
+    const DataFolder folder = DataFolder::resolve(c.dataDir);
+    const QString file = c.args.size() > 1 ? QFileInfo(c.args.at(1)).absoluteFilePath()
+                                           : QDir(folder.backupFolder()).filePath(BackupFileName(QDateTime::currentDateTime()));
+    auto store = c.openStore();
+    const MaintenanceOutcome outcome = BackUpDatabase(*store, file);
+    if (!outcome.done)
+        throw CliError{outcome.detail.isEmpty() ? outcome.message : outcome.message + QLatin1Char('\n') + outcome.detail};
+    c.out << file << Qt::endl;
+    return 0;
+}
+
+int cmdRestore(const Context& c)
+{
+    const QString file = QFileInfo(arg(c, 1, "备份文件")).absoluteFilePath();
+    const bool yes = c.args.mid(2).contains(QStringLiteral("--yes"));
+    const DataFolder folder = DataFolder::resolve(c.dataDir);
+    if (!folder.exists() || !QFileInfo::exists(folder.salesDb()))
+        DataStore::open(folder); // says what is missing
+    BackupRestore restore(folder);
+    const BackupCheck check = restore.check(file);
+    if (!check.usable)
+        throw CliError{check.refusal};
+    if (!yes) {
+        c.out << QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？(y/N) ") << Qt::flush;
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes"))
+            throw CliError{QStringLiteral("没有恢复数据。")};
+    }
+    const MaintenanceOutcome outcome = restore.restore(file);
+    if (!outcome.done)
+        throw CliError{outcome.detail.isEmpty() ? outcome.message : outcome.message + QLatin1Char('\n') + outcome.detail};
+    c.out << outcome.message << Qt::endl;
+    if (!outcome.safetyBackup.isEmpty())
+        c.out << QStringLiteral("恢复前的数据已备份为：") << outcome.safetyBackup << Qt::endl;
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -447,6 +490,10 @@ int dispatch(const Context& c)
         return cmdLog(c);
     if (command == QLatin1String("note"))
         return cmdNote(c);
+    if (command == QLatin1String("backup"))
+        return cmdBackup(c);
+    if (command == QLatin1String("restore"))
+        return cmdRestore(c);
     if (command == QLatin1String("developer-word"))
         return cmdDeveloperWord(c);
     if (command == QLatin1String("print"))
