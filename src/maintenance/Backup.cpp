@@ -267,7 +267,7 @@ MaintenanceOutcome BackupRestore::restore(const QString& file)
         others << OtherServerSessions(settings.server);
     if (!others.isEmpty())
         return failed(QStringLiteral("数据库正在被其他电脑或程序使用（%1），请先退出它们再恢复数据。")
-                          .arg(others.join(QStringLiteral("、"))));
+                          .arg(others.join(QStringLiteral("、"))));  // as OtherSeatsRefusal words it
     const BackupCheck checked = check(file);
     if (!checked.usable)
         return failed(checked.refusal);
@@ -374,9 +374,11 @@ QStringList OtherServerSessions(const ServerAddress& server)
 {
     QStringList sessions;
     std::unique_ptr<Database> db = Database::openPostgres(server);
-    QSqlQuery q = db->query(QStringLiteral(
-        "SELECT COALESCE(client_hostname, host(client_addr), '本机'), application_name FROM pg_stat_activity "
-        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
+    QSqlQuery q = db->query(
+        QStringLiteral("SELECT COALESCE(client_hostname, host(client_addr), '本机'), application_name FROM pg_stat_activity "
+        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend' "
+        "AND application_name <> ?"),
+        {Database::sessionTag()});
     while (q.next())
         sessions << q.value(0).toString();
     sessions.removeDuplicates();

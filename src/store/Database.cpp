@@ -3,9 +3,11 @@
 #include "store/DbError.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QUrl>
 #include <QThread>
 #include <QSqlDriver>
@@ -128,7 +130,14 @@ std::unique_ptr<Database> Database::openPostgres(const ServerAddress& server)
     if (!db.open())
         throw errorOf(db.lastError(), location);
     result->execRaw(QStringLiteral("SET client_min_messages TO warning"));
+    // The server's list of sessions tells this program's own from other seats'.
+    result->query(QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionTag()});
     return result;
+}
+
+QString Database::sessionTag()
+{
+    return QStringLiteral("quillmark %1 %2").arg(QSysInfo::machineHostName()).arg(QCoreApplication::applicationPid());
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, const QString& sqliteFile)

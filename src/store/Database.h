@@ -20,6 +20,8 @@ public:
     static std::unique_ptr<Database> openSqlite(const QString& file);
     static std::unique_ptr<Database> openPostgres(const ServerAddress& server);
     static std::unique_ptr<Database> open(const ConnectionSettings& settings, const QString& sqliteFile);
+    // How this process names its sessions on a server ("quillmark host pid").
+    static QString sessionTag();
 
     ~Database();
     Database(const Database&) = delete;
