@@ -1,5 +1,6 @@
-// The seat's calibration of each printer.
+// The seat's calibration of each printer, and the page that helps find it.
 #include "printing/PrinterCalibration.h"
+#include "printing/PrinterCalibrationPage.h"
 
 #include <QFile>
 #include <QSettings>
@@ -132,6 +133,41 @@ TEST(PrinterCalibrationText, MillimetresAsTypedAndShown)
     EXPECT_EQ(PrinterCalibration::text(-2), QStringLiteral("-2.0"));
     EXPECT_EQ(PrinterCalibration::text(-0.04), QStringLiteral("0.0"));
     EXPECT_EQ(PrinterCalibration::text(3.46), QStringLiteral("3.5"));
+}
+
+TEST(PrinterCalibrationPageTest, CrossesLabelledWhereTheyAreOnTheFormsPaper)
+{
+    const QByteArray form = R"({"format": "quillmark-report", "version": 1, "title": "t",
+        "pages": [{"name": "Page1", "paperWidth": 241, "paperHeight": 93.13, "bands": []}]})";
+    EXPECT_EQ(PrinterCalibrationPage::paperOf(form), QSizeF(241, 93.13));
+    EXPECT_EQ(PrinterCalibrationPage::paperOf("no template"), QSizeF(241, 139.7));
+
+    const report::PreparedPage page =
+        PrinterCalibrationPage::make(QSizeF(241, 139.7), QStringLiteral("Quillmark-File"), QPointF(3.5, -2));
+    EXPECT_EQ(page.size, QSizeF(241, 139.7));
+    EXPECT_EQ(page.orientation, report::Orientation::Portrait);
+    const QList<QPointF> crosses = PrinterCalibrationPage::crosses(page.size);
+    EXPECT_EQ(crosses, (QList<QPointF>{{20, 20}, {120, 69}, {221, 119}}));
+
+    QStringList texts;
+    int rulerTicks = 0;
+    for (const report::PagePrimitive& item : page.items) {
+        if (item.kind == report::PagePrimitive::Kind::Text) {
+            texts << item.text;
+            EXPECT_TRUE(QRectF(QPointF(0, 0), page.size).contains(item.rect)) << item.text.toStdString();
+        }
+        // Ticks: short lines from the top or the left edge.
+        const QRectF r = item.rect;
+        if (item.kind == report::PagePrimitive::Kind::Line && (r.top() == 0 || r.left() == 0) && r.width() + r.height() <= 4)
+            ++rulerTicks;
+    }
+    EXPECT_EQ(rulerTicks, 242 + 140); // every millimetre of both edges, 0 included
+    for (const char* expected : {"(20, 20)", "(120, 69)", "(221, 119)", "打印机：Quillmark-File",
+                                 "本页打印时的校准：左移 3.5 毫米，下移 -2.0 毫米", "打印机校准页", "10", "230", "130"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+
+    // A page size that is no form gets the form's.
+    EXPECT_EQ(PrinterCalibrationPage::make(QSizeF(), QString(), {}).size, QSizeF(241, 139.7));
 }
 
 } // namespace
