@@ -292,8 +292,8 @@ int cmdDeveloperWord(const Context& c)
 // The note to a printer as the note window prints it: the job's end is the
 // result, and only a printed job writes the log line and the printed mark.
 int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& data, Database& db,
-                 const SessionSettings& settings, const QString& printer, int copies, const QString& user,
-                 const QString& title)
+                 const SessionSettings& settings, const DataFolder& seat, const QString& printer, int copies,
+                 const QString& user, const QString& title)
 {
     OperatorSession op;
     {
@@ -303,7 +303,7 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
         op.code = q.value(0).toString();
         op.name = q.value(1).toString();
     }
-    CupsPrintJob job(printer, title);
+    CupsPrintJob job(printer, title, seat);
     if (!job.queue().exists())
         throw CliError{QStringLiteral("没有名为“%1”的打印机").arg(printer)};
     job.setCopies(copies);
@@ -410,7 +410,7 @@ int cmdPrint(const Context& c)
         throw CliError{error};
     data.attachTo(engine);
     if (printer)
-        return printNoteJob(c, engine, data, db, settings, *printer, copies, user, row->name);
+        return printNoteJob(c, engine, data, db, settings, store->folder(), *printer, copies, user, row->name);
     if (!engine.exportPdf(pdf, &error))
         throw CliError{error};
     for (const QString& w : engine.warnings())

@@ -5,6 +5,7 @@
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/NotePrintedMark.h"
+#include "printing/ui/SendToPrinter.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
 #include "report/ReportDataset.h"
@@ -20,12 +21,10 @@
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
-#include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSqlQuery>
-#include <QTimer>
 
 namespace qm {
 
@@ -256,54 +255,51 @@ void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
     }
 }
 
-bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
+std::optional<NotePrinting::PrinterPick> NotePrinting::pickPrinter(QWidget* parent, const PrinterSetup& setup)
 {
     if ((m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
         m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
-        return false;
+        return std::nullopt;
     }
     // The dialog only chooses the printer and the copies; the job itself goes
     // to the printing system as a PDF at the form's exact size.
-    QString printerName = setup.printerName;
-    int copies = 1;
-    if (setup.showDialog) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!printerName.isEmpty())
-            printer.setPrinterName(printerName);
-        printer.setDocName(setup.title);
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("打印"));
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        printerName = printer.printerName();
-        copies = printer.copyCount();
-    }
-    CupsPrintJob job(printerName, setup.title);
+    PrinterPick pick;
+    pick.name = setup.printerName;
+    if (!setup.showDialog)
+        return pick;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pick.name.isEmpty())
+        printer.setPrinterName(pick.name);
+    printer.setDocName(setup.title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    pick.name = printer.printerName();
+    pick.copies = printer.copyCount();
+    return pick;
+}
+
+bool NotePrinting::sendJob(QWidget* parent, const QString& printer, const QString& title, int copies,
+                           const std::function<bool(CupsPrintJob&, QString*)>& fill)
+{
+    CupsPrintJob job(printer, title, m_services.store().folder());
     job.setCopies(copies);
-    job.setWait([](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    });
-    QString error;
-    if (!job.addPages(engine, &error) || !job.finishPages(&error)) {
-        m_services.prompter().error(parent, error.isEmpty() ? QStringLiteral("打印失败。")
-                                                            : QStringLiteral("打印失败：%1").arg(error));
+    const PrintOutcome outcome = SendToPrinter(job, m_services.prompter(), parent, fill);
+    if (!outcome.printed())
         return false;
-    }
-    const QString warning = job.unlistedSizeWarning();
-    if (!warning.isEmpty()
-        && !m_services.prompter().confirm(parent, warning + QStringLiteral("\n\n仍然打印吗？"), QStringLiteral("警告"),
-                                          Prompter::Answer::No))
-        return false;
-    const PrintOutcome outcome = job.submit();
-    if (!outcome.printed()) {
-        m_services.prompter().error(parent, outcome.message);
-        return false;
-    }
     m_printLogNote = outcome.logNote();
     return true;
+}
+
+bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
+{
+    const std::optional<PrinterPick> pick = pickPrinter(parent, setup);
+    if (!pick)
+        return false;
+    return sendJob(parent, pick->name, setup.title, pick->copies,
+                   [&engine](CupsPrintJob& job, QString* error) { return job.addPages(engine, error); });
 }
 
 void NotePrinting::printEvent(const std::shared_ptr<Job>& job)

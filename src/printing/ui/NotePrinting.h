@@ -20,6 +20,7 @@ class QWidget;
 
 namespace qm {
 
+class CupsPrintJob;
 class Database;
 class NotePrintData;
 class Services;
@@ -133,6 +134,18 @@ private:
                       std::function<bool(const QByteArray&)> store);
     void printEvent(const std::shared_ptr<Job>& job);
     bool defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup);
+
+    // The printer and the copies a job goes to; nothing when the dialog was
+    // cancelled or the computer has no printer.
+    struct PrinterPick {
+        QString name;
+        int copies = 1;
+    };
+    std::optional<PrinterPick> pickPrinter(QWidget* parent, const PrinterSetup& setup);
+    // One job to the printer with this seat's calibration of it; true when
+    // it printed (m_printLogNote then says how the printing system reported it).
+    bool sendJob(QWidget* parent, const QString& printer, const QString& title, int copies,
+                 const std::function<bool(CupsPrintJob&, QString*)>& fill);
 
     Services& m_services;
     report::ReportVariables m_variables;
