@@ -6,6 +6,7 @@
 #include "printing/CupsPrintJob.h"
 #include "printing/PrinterCalibration.h"
 #include "report/ReportEngine.h"
+#include "report/ui/ReportPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST_P(CupsNotePrintingTest, OnlyACompletedJobIsLoggedAndMarked)
 
 // The seat's calibration of a printer moves everything printed on it by
 // exactly that much, on the same upright form; another printer's changes
-// nothing.
+// nothing. The preview's "打印" goes the same way, print event included.
 TEST_P(CupsNotePrintingTest, TheSeatsCalibrationMovesThePrintOnThatPrinter)
 {
     setSetting(1070, QStringLiteral("0")); // Quillmark-File
@@ -121,6 +122,27 @@ TEST_P(CupsNotePrintingTest, TheSeatsCalibrationMovesThePrintOnThatPrinter)
     EXPECT_NEAR(moved.width(), plain.width(), 0.05);
     const QString line = QStringLiteral("[送货开单] 单号：XS-1 打印成功！");
     EXPECT_EQ(logLines(line), 3);
+
+    QList<report::ReportPreview*> previews;
+    printing->setPreviewShown([&previews](report::ReportPreview& p) { previews << &p; });
+    printing->run(window.get(), NotePrintCommands::Command::Preview, request(QStringLiteral("XS-1")), {});
+    ASSERT_EQ(previews.size(), 1);
+    std::unique_ptr<report::ReportPreview> preview(previews[0]);
+    QFile::remove(CupsTestServer::output());
+    ASSERT_TRUE(preview->print()) << prompter.texts().join('\n').toStdString();
+    const QRectF fromPreview = printed();
+    EXPECT_NEAR(fromPreview.left() - plain.left(), 3.5, 0.2);
+    EXPECT_NEAR(fromPreview.top() - plain.top(), -2.0, 0.2);
+    EXPECT_EQ(logLines(line), 4);
+
+    // A job the printer did not finish is said from the preview too, and is no print.
+    setSetting(1070, QStringLiteral("1"));
+    printing->run(window.get(), NotePrintCommands::Command::Preview, request(QStringLiteral("XS-1")), {});
+    ASSERT_EQ(previews.size(), 2);
+    preview.reset(previews[1]);
+    EXPECT_FALSE(preview->print());
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("测试：打印机已停用"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(logLines(line), 4);
 }
 
 // A batch is one job: every note's pages in one file, in order.

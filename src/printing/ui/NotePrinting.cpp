@@ -26,6 +26,8 @@
 #include <QPrinterInfo>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace qm {
 
 
@@ -198,6 +200,12 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
         const QStringList names = m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames();
         options.printerPosition = int(names.indexOf(printer)) + 2;
     }
+    // The preview's "打印" goes the way of every print: the printing system,
+    // the printer's calibration, the job's outcome.
+    const PrinterSetup setup{title, printer, showDialog};
+    options.printHandler = [this, setup](QWidget* parent, const std::vector<report::PreparedPage>& pages) {
+        return printPreviewPages(parent, pages, setup);
+    };
     auto* preview = new report::ReportPreview(engine, m_services.prompter(), options, parent);
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
@@ -255,14 +263,16 @@ void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
     }
 }
 
-std::optional<NotePrinting::PrinterPick> NotePrinting::pickPrinter(QWidget* parent, const PrinterSetup& setup)
+std::optional<NotePrinting::PrinterPick> NotePrinting::pickPrinter(QWidget* parent, const PrinterSetup& setup,
+                                                                   int pageCount)
 {
     if ((m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
         m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
         return std::nullopt;
     }
-    // The dialog only chooses the printer and the copies; the job itself goes
-    // to the printing system as a PDF at the form's exact size.
+    // The dialog only chooses the printer, the copies and (from the preview)
+    // the pages; the job itself goes to the printing system as a PDF at the
+    // form's exact size.
     PrinterPick pick;
     pick.name = setup.printerName;
     if (!setup.showDialog)
@@ -271,13 +281,25 @@ std::optional<NotePrinting::PrinterPick> NotePrinting::pickPrinter(QWidget* pare
     if (!pick.name.isEmpty())
         printer.setPrinterName(pick.name);
     printer.setDocName(setup.title);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted)
+    bool accepted = false;
+    if (pageCount > 0 && m_previewDialog) {
+        accepted = m_previewDialog(printer);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        if (pageCount > 0)
+            dialog.setMinMax(1, pageCount);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
         return std::nullopt;
     pick.name = printer.printerName();
     pick.copies = printer.copyCount();
+    if (pageCount > 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        pick.first = printer.fromPage();
+        pick.last = printer.toPage();
+    }
     return pick;
 }
 
@@ -295,11 +317,26 @@ bool NotePrinting::sendJob(QWidget* parent, const QString& printer, const QStrin
 
 bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
 {
-    const std::optional<PrinterPick> pick = pickPrinter(parent, setup);
+    const std::optional<PrinterPick> pick = pickPrinter(parent, setup, 0);
     if (!pick)
         return false;
     return sendJob(parent, pick->name, setup.title, pick->copies,
                    [&engine](CupsPrintJob& job, QString* error) { return job.addPages(engine, error); });
+}
+
+int NotePrinting::printPreviewPages(QWidget* parent, const std::vector<report::PreparedPage>& pages,
+                                    const PrinterSetup& setup)
+{
+    const std::optional<PrinterPick> pick = pickPrinter(parent, setup, int(pages.size()));
+    if (!pick)
+        return 0;
+    const int first = std::clamp(pick->first, 1, int(pages.size()));
+    const int last = pick->last > 0 ? std::clamp(pick->last, first, int(pages.size())) : int(pages.size());
+    const std::vector<report::PreparedPage> chosen(pages.begin() + first - 1, pages.begin() + last);
+    m_printLogNote.clear();
+    const bool sent = sendJob(parent, pick->name, setup.title, pick->copies,
+                              [&chosen](CupsPrintJob& job, QString* error) { return job.addPages(chosen, error); });
+    return sent ? int(chosen.size()) : 0;
 }
 
 void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
