@@ -8,6 +8,7 @@
 #include "printing/ui/SendToPrinter.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
+#include "report/DesignerTestPrint.h"
 #include "report/ReportDataset.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ReportEngine.h"
@@ -402,6 +403,20 @@ void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, cons
                 options.datasets.append({d->name(), d->fieldNames()});
     }
     options.variables = m_variables.names();
+    // "测试打印" goes the way of the notes: the printing system with the
+    // printer's calibration. Without a printer the designer offers its PDF.
+    auto over = std::make_shared<QPointer<QWidget>>();
+    if (!(m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
+        options.testPrint = [this, over](const report::ReportPage& page) {
+            const PrinterSetup setup{QStringLiteral("测试打印"), chosenPrinter(), true};
+            const std::optional<PrinterPick> pick = pickPrinter(*over, setup, 0);
+            if (!pick)
+                return false;
+            const std::vector<report::PreparedPage> sheet{report::DesignerTestPrint::calibrationPage(page)};
+            return sendJob(*over, pick->name, setup.title, pick->copies,
+                           [&sheet](CupsPrintJob& job, QString* error) { return job.addPages(sheet, error); });
+        };
+    }
     auto* designer = new report::ReportDesigner(
         *report, m_services.prompter(),
         [this, store = std::move(store)](const report::ReportTemplate& design, bool saveAs) {
@@ -416,6 +431,7 @@ void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, cons
             }
         },
         options, parent);
+    *over = designer;
     designer->setWindowFlag(Qt::Window);
     designer->setAttribute(Qt::WA_DeleteOnClose);
     if (m_designerShown) {
