@@ -5,6 +5,7 @@
 #include "notes/ui/TFSaleXSD.h"
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/PrinterCalibrationDialog.h"
 #include "printing/NoteTemplateStore.h"
 #include "security/Services.h"
 #include "security/ui/TFrmChangePWD.h"
@@ -33,7 +34,8 @@ NotePrinting& printingOf(TFMain& main, Services& services)
     return *new NotePrinting(services, &main);
 }
 
-// What the parameters window borrows from printing: the printers and the templates.
+// What the parameters window borrows from printing: the printers, the
+// templates and the printers' calibration.
 NoteParametersHooks parameterHooks(Services& services)
 {
     NoteParametersHooks hooks;
@@ -55,6 +57,9 @@ NoteParametersHooks parameterHooks(Services& services)
         NoteTemplateStore store(path);
         if (store.exists())
             store.makeDefault(className, templateId);
+    };
+    hooks.calibratePrinters = [&services](QWidget* window, const QString& printer) {
+        OpenPrinterCalibration(services, window, printer);
     };
     return hooks;
 }

@@ -4,6 +4,8 @@
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
 #include "printing/CupsPrintJob.h"
+#include "printing/PrinterCalibration.h"
+#include "printing/PrinterCalibrationPage.h"
 #include "printing/DeveloperWords.h"
 #include "printing/NotePrintData.h"
 #include "printing/TemplateAdjust.h"
@@ -56,6 +58,8 @@ const char* const kUsage =
     "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
     "  restore FILE [--yes]        检查并恢复备份文件；恢复前当前数据自动备份；--yes 不再询问\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
+    "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
+    "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
     "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
@@ -295,8 +299,8 @@ int cmdDeveloperWord(const Context& c)
 // The note to a printer as the note window prints it: the job's end is the
 // result, and only a printed job writes the log line and the printed mark.
 int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& data, Database& db,
-                 const SessionSettings& settings, const QString& printer, int copies, const QString& user,
-                 const QString& title)
+                 const SessionSettings& settings, const DataFolder& seat, const QString& printer, int copies,
+                 const QString& user, const QString& title)
 {
     OperatorSession op;
     {
@@ -306,7 +310,7 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
         op.code = q.value(0).toString();
         op.name = q.value(1).toString();
     }
-    CupsPrintJob job(printer, title);
+    CupsPrintJob job(printer, title, seat);
     if (!job.queue().exists())
         throw CliError{QStringLiteral("没有名为“%1”的打印机").arg(printer)};
     job.setCopies(copies);
@@ -413,7 +417,7 @@ int cmdPrint(const Context& c)
         throw CliError{error};
     data.attachTo(engine);
     if (printer)
-        return printNoteJob(c, engine, data, db, settings, *printer, copies, user, row->name);
+        return printNoteJob(c, engine, data, db, settings, store->folder(), *printer, copies, user, row->name);
     if (!engine.exportPdf(pdf, &error))
         throw CliError{error};
     for (const QString& w : engine.warnings())
@@ -461,6 +465,87 @@ int cmdRestore(const Context& c)
     return 0;
 }
 
+double millimetresArg(const QString& text)
+{
+    const std::optional<double> mm = PrinterCalibration::parseMillimetres(text);
+    if (!mm)
+        throw CliError{QStringLiteral("“%1”不是有效的毫米数（最多一位小数）").arg(text)};
+    return *mm;
+}
+
+// The calibration page on the printer, with the printer's stored calibration.
+int printCalibrationPage(const Context& c, const QString& printer)
+{
+    auto store = c.openStore();
+    QSizeF paper = PrinterCalibrationPage::kFormSize;
+    NoteTemplateStore templates(store->templateDatabasePath());
+    if (templates.exists()) {
+        if (const std::optional<NoteTemplateRow> row = templates.defaultRow(QStringLiteral("A")))
+            paper = PrinterCalibrationPage::paperOf(row->content);
+    }
+    CupsPrintJob job(printer, PrinterCalibrationPage::kTitle, store->folder());
+    if (!job.queue().exists())
+        throw CliError{QStringLiteral("没有名为“%1”的打印机").arg(printer)};
+    QString error;
+    if (!job.addPages({PrinterCalibrationPage::make(paper, job.queue().name(), job.offset())}, &error)
+        || !job.finishPages(&error))
+        throw CliError{QStringLiteral("打印失败：%1").arg(error)};
+    const QString warning = job.unlistedSizeWarning();
+    if (!warning.isEmpty())
+        c.err << warning << Qt::endl;
+    const PrintOutcome outcome = job.submit();
+    if (!outcome.printed())
+        throw CliError{outcome.message};
+    c.out << (outcome.kind == PrintOutcome::Kind::Completed
+                  ? QStringLiteral("打印任务 %1 已完成").arg(outcome.jobId)
+                  : QStringLiteral("打印任务 %1 已被打印队列接受，打印机没有报告是否完成").arg(outcome.jobId))
+          << Qt::endl;
+    return 0;
+}
+
+// The calibration of one printer of this seat: shown, stored, or tried on
+// its calibration page.
+int cmdCalibrate(const Context& c)
+{
+    QString printer;
+    std::optional<double> left;
+    std::optional<double> top;
+    bool page = false;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--printer"))
+            printer = arg(c, ++i, "打印机名称");
+        else if (a == QLatin1String("--left"))
+            left = millimetresArg(arg(c, ++i, "右移毫米数"));
+        else if (a == QLatin1String("--top"))
+            top = millimetresArg(arg(c, ++i, "下移毫米数"));
+        else if (a == QLatin1String("--page"))
+            page = true;
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    if (printer.isEmpty())
+        throw CliError{QStringLiteral("缺少参数：--printer 的打印机")};
+    const DataFolder folder = DataFolder::resolve(c.dataDir);
+    if (!folder.exists())
+        throw CliError{QStringLiteral("数据文件夹“%1”不存在，新的数据文件夹请用 quillmark-cli init 建立。").arg(folder.root())};
+    const PrinterCalibration calibration(folder);
+    QPointF offset = calibration.load(printer);
+    if (left || top) {
+        // One of the two given: the other keeps its stored value.
+        offset = QPointF(left.value_or(offset.x()), top.value_or(offset.y()));
+        if (const auto refused = calibration.save(printer, offset))
+            throw CliError{*refused};
+        if (!CupsQueue(printer).exists())
+            c.err << QStringLiteral("注意：打印系统中没有名为“%1”的打印机，校准值已保存。").arg(printer) << Qt::endl;
+    }
+    c.out << QStringLiteral("右移(毫米)\t") << PrinterCalibration::text(offset.x()) << Qt::endl
+          << QStringLiteral("下移(毫米)\t") << PrinterCalibration::text(offset.y()) << Qt::endl;
+    if (page)
+        return printCalibrationPage(c, printer);
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -498,6 +583,8 @@ int dispatch(const Context& c)
         return cmdDeveloperWord(c);
     if (command == QLatin1String("print"))
         return cmdPrint(c);
+    if (command == QLatin1String("calibrate"))
+        return cmdCalibrate(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace qm {
 
 class FieldWords;
@@ -62,6 +64,9 @@ struct NoteParametersHooks {
     std::function<std::optional<QList<NoteTemplateEntry>>(const QString& className)> templates;
     // Makes one template the only default of its class; throws DbError.
     std::function<void(const QString& className, int templateId)> makeDefault;
+    // "打印机校准…": the printers' calibration over the window, the printer of
+    // its printer box chosen (empty: none). Without it there is no button.
+    std::function<void(QWidget* window, const QString& printer)> calibratePrinters;
 };
 
 // The printers the parameters window offers: how many, and which one is current.

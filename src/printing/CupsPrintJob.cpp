@@ -1,5 +1,6 @@
 #include "printing/CupsPrintJob.h"
 
+#include "printing/PrinterCalibration.h"
 #include "report/PageRenderers.h"
 #include "report/ReportEngine.h"
 
@@ -58,6 +59,13 @@ QString PrintOutcome::logNote() const
 
 CupsPrintJob::CupsPrintJob(const QString& printer, const QString& title) : m_queue(printer), m_title(title) {}
 
+CupsPrintJob::CupsPrintJob(const QString& printer, const QString& title, const DataFolder& seat)
+    : CupsPrintJob(printer, title)
+{
+    // The queue's own name: a job to the default printer takes the default's calibration.
+    m_offset = PrinterCalibration(seat).load(m_queue.name());
+}
+
 CupsPrintJob::~CupsPrintJob() = default;
 
 QString CupsPrintJob::pdfPath() const
@@ -65,12 +73,12 @@ QString CupsPrintJob::pdfPath() const
     return m_dir.filePath(QStringLiteral("job.pdf"));
 }
 
-bool CupsPrintJob::addPages(report::ReportEngine& engine, QString* error)
+report::PdfPageSink* CupsPrintJob::pdf(QString* error)
 {
     if (!m_dir.isValid() || m_finished) {
         if (error)
             *error = QStringLiteral("无法建立打印文件");
-        return false;
+        return nullptr;
     }
     if (!m_pdf) {
         m_pdf = std::make_unique<report::PdfPageSink>(pdfPath());
@@ -78,11 +86,35 @@ bool CupsPrintJob::addPages(report::ReportEngine& engine, QString* error)
         m_pdf->setPrinterOffset(m_offset);
         m_pdf->begin();
     }
-    RecordingSink sink(*m_pdf, m_pages, m_paper);
-    if (!engine.appendPages(sink)) {
-        if (error)
-            *error = m_pdf->errorText().isEmpty() ? engine.warnings().join(QLatin1Char('\n')) : m_pdf->errorText();
+    return m_pdf.get();
+}
+
+bool CupsPrintJob::addPages(report::ReportEngine& engine, QString* error)
+{
+    report::PdfPageSink* sink = pdf(error);
+    if (!sink)
         return false;
+    RecordingSink recording(*sink, m_pages, m_paper);
+    if (!engine.appendPages(recording)) {
+        if (error)
+            *error = sink->errorText().isEmpty() ? engine.warnings().join(QLatin1Char('\n')) : sink->errorText();
+        return false;
+    }
+    return true;
+}
+
+bool CupsPrintJob::addPages(const std::vector<report::PreparedPage>& pages, QString* error)
+{
+    report::PdfPageSink* sink = pdf(error);
+    if (!sink)
+        return false;
+    RecordingSink recording(*sink, m_pages, m_paper);
+    for (const report::PreparedPage& page : pages) {
+        if (!recording.addPage(page)) {
+            if (error)
+                *error = sink->errorText();
+            return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/CupsQueue.h"
+#include "report/PreparedPage.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -9,8 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qm {
+
+class DataFolder;
 
 namespace report {
 class PdfPageSink;
@@ -42,20 +46,26 @@ struct PrintOutcome {
 // moved by the printer's calibration, sent with the exact medium upright and
 // unscaled, and followed until it ends.
 //
-//   CupsPrintJob job(printer, title);
+//   CupsPrintJob job(printer, title, seat);
 //   job.addPages(engine);  … once per note
 //   job.finishPages();
 //   if (!job.unlistedSizeWarning().isEmpty()) ask;
 //   PrintOutcome outcome = job.submit();
 class CupsPrintJob {
 public:
+    // A job that prints with no calibration (tests, a PDF to look at).
     CupsPrintJob(const QString& printer, const QString& title);
+    // A job on a printer of this seat: the printer's stored calibration
+    // (PrinterCalibration) applies. Every job for paper is made so.
+    CupsPrintJob(const QString& printer, const QString& title, const DataFolder& seat);
     ~CupsPrintJob();
 
     const CupsQueue& queue() const { return m_queue; }
     void setCopies(int copies) { m_copies = copies < 1 ? 1 : copies; }
-    // The printer's calibration, added to each page's own printer offset.
+    // The printer's calibration, added to each page's own printer offset;
+    // set before the first pages (the calibration page tries values not yet stored).
     void setOffset(const QPointF& mm) { m_offset = mm; }
+    QPointF offset() const { return m_offset; }
     // How long submit() follows the job (default 120 s), and how it waits
     // between looks (default: sleeps; a window passes one that keeps its
     // events running).
@@ -64,6 +74,8 @@ public:
 
     // Fills the engine's job into the PDF; false with the reason.
     bool addPages(report::ReportEngine& engine, QString* error = nullptr);
+    // Pages already prepared (the preview's, the calibration page).
+    bool addPages(const std::vector<report::PreparedPage>& pages, QString* error = nullptr);
     // Closes the PDF; false with the reason.
     bool finishPages(QString* error = nullptr);
     int pageCount() const { return m_pages; }
@@ -83,6 +95,8 @@ public:
     QList<QPair<QByteArray, QByteArray>> jobOptions() const;
 
 private:
+    // The PDF, begun on first use; nothing once the job is finished.
+    report::PdfPageSink* pdf(QString* error);
     PrintOutcome follow(int jobId);
 
     CupsQueue m_queue;

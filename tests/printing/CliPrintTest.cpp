@@ -1,4 +1,5 @@
 #include "printing/DeveloperWords.h"
+#include "printing/PrinterCalibration.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "support/CliRunner.h"
@@ -154,6 +155,111 @@ TEST(CliPrintTest, ShippedTemplatesThroughAPrinter)
     }
     EXPECT_EQ(printedMark(), -1);
     EXPECT_EQ(printLogLines(), templates.size());
+}
+
+TEST(CliPrintTest, CalibrateShowsStoresAndRefuses)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_EQ(runCli({"--data-dir", data, "init"}).exitCode, 0);
+    const QString printer = QStringLiteral("办公室/二号 [针式]");
+    const auto calibrate = [&](const QStringList& args) {
+        return runCli(QStringList{"--data-dir", data, "calibrate", "--printer", printer} + args);
+    };
+    CliResult r = calibrate({});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("右移(毫米)\t0.0\n下移(毫米)\t0.0\n"));
+
+    r = calibrate({"--left", "3.5", "--top", "-2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("右移(毫米)\t3.5\n下移(毫米)\t-2.0\n"));
+    // One axis given: the other keeps its value.
+    r = calibrate({"--top", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(calibrate({}).out, QStringLiteral("右移(毫米)\t3.5\n下移(毫米)\t1.0\n"));
+    EXPECT_EQ(PrinterCalibration(DataFolder(data)).load(printer), QPointF(3.5, 1.0));
+
+    struct Refusal {
+        QStringList args;
+        QString message;
+    };
+    const QList<Refusal> refusals = {
+        {{"--printer", printer, "--left", "abc"}, QStringLiteral("“abc”不是有效的毫米数（最多一位小数）")},
+        {{"--printer", printer, "--top", "-3.55"}, QStringLiteral("“-3.55”不是有效的毫米数（最多一位小数）")},
+        {{"--printer", printer, "--left", "50.1"}, QStringLiteral("右移应在 -50.0 到 50.0 毫米之间。")},
+        {{"--printer", printer, "--top", "-60"}, QStringLiteral("下移应在 -50.0 到 50.0 毫米之间。")},
+        {{"--printer", printer, "--left"}, QStringLiteral("缺少参数：右移毫米数")},
+        {{"--left", "1"}, QStringLiteral("缺少参数：--printer 的打印机")},
+        {{"--printer", printer, "--right", "1"}, QStringLiteral("未知的选项：--right")},
+    };
+    for (const Refusal& refusal : refusals) {
+        const CliResult bad = runCli(QStringList{"--data-dir", data, "calibrate"} + refusal.args);
+        EXPECT_EQ(bad.exitCode, 1) << refusal.args.join(' ').toStdString();
+        EXPECT_TRUE(bad.err.contains(refusal.message)) << bad.err.toStdString();
+        EXPECT_TRUE(bad.out.isEmpty()) << bad.out.toStdString();
+    }
+    EXPECT_EQ(PrinterCalibration(DataFolder(data)).load(printer), QPointF(3.5, 1.0));
+    const CliResult noFolder = runCli({"--data-dir", dir.filePath("none"), "calibrate", "--printer", "P", "--left", "1"});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_TRUE(noFolder.err.contains(QStringLiteral("quillmark-cli init"))) << noFolder.err.toStdString();
+    EXPECT_FALSE(QDir(dir.filePath("none")).exists());
+}
+
+// After "calibrate", a note printed on that printer lands exactly that far
+// off on the same upright form; the calibration page says what it used.
+TEST(CliPrintTest, CalibrationMovesTheNotePrintedOnThatPrinter)
+{
+    CupsTestServer cups;
+    QM_NEED_CUPS(cups);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_EQ(runCli({"--data-dir", data, "init", "--demo"}).exitCode, 0);
+    QString code;
+    {
+        auto store = DataStore::open(DataFolder::resolve(data));
+        code = store->main().scalar(QStringLiteral("SELECT code FROM Xsfh ORDER BY code LIMIT 1")).toString();
+        auto templates = DataStore::openTemplateDatabase(store->templateDatabasePath());
+        templates->exec(QStringLiteral("UPDATE ReportInfo SET A_Default = ''"));
+        templates->exec(QStringLiteral("INSERT INTO ReportInfo (A_ClassName, A_ReportName, A_ReportContent, A_Default) "
+                                       "VALUES ('A', '连续纸', ?, '1')"),
+                        {NoteTemplateJson().replace("\"paperWidth\": 150, \"paperHeight\": 100",
+                                                    "\"paperWidth\": 241, \"paperHeight\": 139.7")});
+    }
+    const QString number = QStringLiteral("NO:") + code;
+    const auto print = [&] {
+        QFile::remove(CupsTestServer::output());
+        const CliResult r = runCli({"--data-dir", data, "print", code, "--printer", "Quillmark-File"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QList<QSizeF> pages = CupsTestServer::pageSizes(CupsTestServer::output());
+        EXPECT_EQ(pages.size(), 1);
+        for (const QSizeF& page : pages) {
+            EXPECT_NEAR(page.width(), 241, 0.1);
+            EXPECT_NEAR(page.height(), 139.7, 0.1);
+        }
+        return CupsTestServer::wordBox(CupsTestServer::output(), number);
+    };
+    const QRectF plain = print();
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_EQ(runCli({"--data-dir", data, "calibrate", "--printer", "Quillmark-File", "--left", "3.5", "--top", "-2.0"})
+                  .exitCode,
+              0);
+    const QRectF moved = print();
+    EXPECT_NEAR(moved.left() - plain.left(), 3.5, 0.2);
+    EXPECT_NEAR(moved.top() - plain.top(), -2.0, 0.2);
+
+    QFile::remove(CupsTestServer::output());
+    const CliResult page = runCli({"--data-dir", data, "calibrate", "--printer", "Quillmark-File", "--page"});
+    ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+    EXPECT_TRUE(page.out.contains(QStringLiteral("已完成"))) << page.out.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {CupsTestServer::output(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("打印机校准页"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("右移 3.5 毫米，下移 -2.0 毫米"))) << printed.toStdString();
+    const CliResult missing = runCli({"--data-dir", data, "calibrate", "--printer", "没有这台", "--page"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("没有名为“没有这台”的打印机"))) << missing.err.toStdString();
 }
 
 TEST(CliPrintTest, DeveloperWordsAreStoredAsHashes)

@@ -4,7 +4,9 @@
 #include "PrintingFixture.h"
 
 #include "printing/CupsPrintJob.h"
+#include "printing/PrinterCalibration.h"
 #include "report/ReportEngine.h"
+#include "report/ui/ReportPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,60 @@ TEST_P(CupsNotePrintingTest, OnlyACompletedJobIsLoggedAndMarked)
             EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("没有标记为已打印")));
         }
     }
+}
+
+// The seat's calibration of a printer moves everything printed on it by
+// exactly that much, on the same upright form; another printer's changes
+// nothing. The preview's "打印" goes the same way, print event included.
+TEST_P(CupsNotePrintingTest, TheSeatsCalibrationMovesThePrintOnThatPrinter)
+{
+    setSetting(1070, QStringLiteral("0")); // Quillmark-File
+    const QString number = QStringLiteral("NO:XS-1");
+    const auto printed = [&] {
+        const QList<QSizeF> pages = CupsTestServer::pageSizes(CupsTestServer::output());
+        ExpectForms(pages, 1, 139.7);
+        return CupsTestServer::wordBox(CupsTestServer::output(), number);
+    };
+    const auto print = [&] {
+        QFile::remove(CupsTestServer::output());
+        printing->run(window.get(), NotePrintCommands::Command::Print, request(QStringLiteral("XS-1")), {});
+        EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.texts().join('\n').toStdString();
+        return printed();
+    };
+    const QRectF plain = print();
+    ASSERT_FALSE(plain.isEmpty());
+    const PrinterCalibration calibration(store->folder());
+    ASSERT_FALSE(calibration.save(QStringLiteral("Quillmark-Disabled"), {9, 9}).has_value());
+    EXPECT_NEAR(print().left(), plain.left(), 0.01);
+
+    ASSERT_FALSE(calibration.save(QStringLiteral("Quillmark-File"), {3.5, -2.0}).has_value());
+    const QRectF moved = print();
+    EXPECT_NEAR(moved.left() - plain.left(), 3.5, 0.2);
+    EXPECT_NEAR(moved.top() - plain.top(), -2.0, 0.2);
+    EXPECT_NEAR(moved.width(), plain.width(), 0.05);
+    const QString line = QStringLiteral("[送货开单] 单号：XS-1 打印成功！");
+    EXPECT_EQ(logLines(line), 3);
+
+    QList<report::ReportPreview*> previews;
+    printing->setPreviewShown([&previews](report::ReportPreview& p) { previews << &p; });
+    printing->run(window.get(), NotePrintCommands::Command::Preview, request(QStringLiteral("XS-1")), {});
+    ASSERT_EQ(previews.size(), 1);
+    std::unique_ptr<report::ReportPreview> preview(previews[0]);
+    QFile::remove(CupsTestServer::output());
+    ASSERT_TRUE(preview->print()) << prompter.texts().join('\n').toStdString();
+    const QRectF fromPreview = printed();
+    EXPECT_NEAR(fromPreview.left() - plain.left(), 3.5, 0.2);
+    EXPECT_NEAR(fromPreview.top() - plain.top(), -2.0, 0.2);
+    EXPECT_EQ(logLines(line), 4);
+
+    // A job the printer did not finish is said from the preview too, and is no print.
+    setSetting(1070, QStringLiteral("1"));
+    printing->run(window.get(), NotePrintCommands::Command::Preview, request(QStringLiteral("XS-1")), {});
+    ASSERT_EQ(previews.size(), 2);
+    preview.reset(previews[1]);
+    EXPECT_FALSE(preview->print());
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("测试：打印机已停用"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(logLines(line), 4);
 }
 
 // A batch is one job: every note's pages in one file, in order.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -54,6 +56,25 @@ public:
             sizes.append(QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72));
         }
         return sizes;
+    }
+
+    // Where the first word of the text `word` sits in the file, in mm from
+    // the top-left corner of its page, as pdftotext places it; empty when
+    // the file has no such word.
+    static QRectF wordBox(const QString& pdf, const QString& word)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (!tool.waitForFinished(60000))
+            return {};
+        const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+        const QRegularExpression re(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">%1</word>)re")
+                                        .arg(QRegularExpression::escape(word.toHtmlEscaped())));
+        const QRegularExpressionMatch m = re.match(html);
+        if (!m.hasMatch())
+            return {};
+        const auto mm = [&m](int i) { return m.captured(i).toDouble() * 25.4 / 72; };
+        return QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)));
     }
 
 private:

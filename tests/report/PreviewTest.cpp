@@ -172,6 +172,33 @@ TEST_F(PreviewWindow, PrintedIsToldOnlyWhenTheJobReachedThePrinter)
     EXPECT_TRUE(prompter.lastText().startsWith("打印失败"));
 }
 
+// A caller's print handler takes the shown pages instead of QPrinter; its
+// count is what printed() tells.
+TEST_F(PreviewWindow, APrintHandlerTakesThePagesInsteadOfQPrinter)
+{
+    ReportPreview::Options options;
+    options.printDialog = [](QPrinter&) {
+        ADD_FAILURE() << "no QPrinter dialog with a print handler";
+        return false;
+    };
+    std::vector<int> handed;
+    int answer = 0;
+    options.printHandler = [&](QWidget* parent, const std::vector<PreparedPage>& pages) {
+        EXPECT_EQ(parent, preview.get());
+        handed.push_back(int(pages.size()));
+        return answer;
+    };
+    open(ThreePages(), options);
+    QSignalSpy printed(preview.get(), &ReportPreview::printed);
+    EXPECT_FALSE(preview->print());
+    EXPECT_EQ(printed.count(), 0);
+    answer = 2;
+    QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printed.count(), 1);
+    EXPECT_EQ(printed.first().first().toInt(), 2);
+    EXPECT_EQ(handed, (std::vector<int>{3, 3}));
+}
+
 TEST_F(PreviewWindow, ExportsEveryFormatFromTheShownPages)
 {
     ASSERT_TRUE(dir.isValid());

@@ -294,6 +294,15 @@ void TFrmGoodsOrderInfo::buildTabs()
         QWidget* printers = makeControl(*NoteParameters::find(NoteParameters::Printer), printer);
         printers->setMinimumWidth(220);
         pg->addWidget(printers, 1, 1);
+        if (m_hooks.calibratePrinters) {
+            auto* calibrate = new QPushButton(QStringLiteral("打印机校准…"), printer);
+            calibrate->setObjectName(QStringLiteral("btnCalibratePrinter"));
+            pg->addWidget(calibrate, 2, 1, Qt::AlignLeft);
+            auto* box = static_cast<QComboBox*>(printers);
+            connect(calibrate, &QPushButton::clicked, this,
+                    SafetyNet::guarded(m_services.prompter(), this,
+                                       [this, box] { m_hooks.calibratePrinters(this, box->currentText()); }));
+        }
         pg->setColumnStretch(2, 1);
         pageLayout->addWidget(printer);
         pageLayout->addStretch(1);

@@ -5,8 +5,10 @@
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/NotePrintedMark.h"
+#include "printing/ui/SendToPrinter.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
+#include "report/DesignerTestPrint.h"
 #include "report/ReportDataset.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ReportEngine.h"
@@ -20,12 +22,12 @@
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
-#include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSqlQuery>
-#include <QTimer>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -199,6 +201,12 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
         const QStringList names = m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames();
         options.printerPosition = int(names.indexOf(printer)) + 2;
     }
+    // The preview's "打印" goes the way of every print: the printing system,
+    // the printer's calibration, the job's outcome.
+    const PrinterSetup setup{title, printer, showDialog};
+    options.printHandler = [this, setup](QWidget* parent, const std::vector<report::PreparedPage>& pages) {
+        return printPreviewPages(parent, pages, setup);
+    };
     auto* preview = new report::ReportPreview(engine, m_services.prompter(), options, parent);
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
@@ -256,54 +264,80 @@ void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
     }
 }
 
-bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
+std::optional<NotePrinting::PrinterPick> NotePrinting::pickPrinter(QWidget* parent, const PrinterSetup& setup,
+                                                                   int pageCount)
 {
     if ((m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
         m_services.prompter().inform(parent, QStringLiteral("本机没有安装打印机，请先安装打印机，或在预览窗口中导出为 PDF。"));
-        return false;
+        return std::nullopt;
     }
-    // The dialog only chooses the printer and the copies; the job itself goes
-    // to the printing system as a PDF at the form's exact size.
-    QString printerName = setup.printerName;
-    int copies = 1;
-    if (setup.showDialog) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!printerName.isEmpty())
-            printer.setPrinterName(printerName);
-        printer.setDocName(setup.title);
+    // The dialog only chooses the printer, the copies and (from the preview)
+    // the pages; the job itself goes to the printing system as a PDF at the
+    // form's exact size.
+    PrinterPick pick;
+    pick.name = setup.printerName;
+    if (!setup.showDialog)
+        return pick;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pick.name.isEmpty())
+        printer.setPrinterName(pick.name);
+    printer.setDocName(setup.title);
+    bool accepted = false;
+    if (pageCount > 0 && m_previewDialog) {
+        accepted = m_previewDialog(printer);
+    } else {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("打印"));
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        printerName = printer.printerName();
-        copies = printer.copyCount();
+        if (pageCount > 0)
+            dialog.setMinMax(1, pageCount);
+        accepted = dialog.exec() == QDialog::Accepted;
     }
-    CupsPrintJob job(printerName, setup.title);
+    if (!accepted)
+        return std::nullopt;
+    pick.name = printer.printerName();
+    pick.copies = printer.copyCount();
+    if (pageCount > 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        pick.first = printer.fromPage();
+        pick.last = printer.toPage();
+    }
+    return pick;
+}
+
+bool NotePrinting::sendJob(QWidget* parent, const QString& printer, const QString& title, int copies,
+                           const std::function<bool(CupsPrintJob&, QString*)>& fill)
+{
+    CupsPrintJob job(printer, title, m_services.store().folder());
     job.setCopies(copies);
-    job.setWait([](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    });
-    QString error;
-    if (!job.addPages(engine, &error) || !job.finishPages(&error)) {
-        m_services.prompter().error(parent, error.isEmpty() ? QStringLiteral("打印失败。")
-                                                            : QStringLiteral("打印失败：%1").arg(error));
+    const PrintOutcome outcome = SendToPrinter(job, m_services.prompter(), parent, fill);
+    if (!outcome.printed())
         return false;
-    }
-    const QString warning = job.unlistedSizeWarning();
-    if (!warning.isEmpty()
-        && !m_services.prompter().confirm(parent, warning + QStringLiteral("\n\n仍然打印吗？"), QStringLiteral("警告"),
-                                          Prompter::Answer::No))
-        return false;
-    const PrintOutcome outcome = job.submit();
-    if (!outcome.printed()) {
-        m_services.prompter().error(parent, outcome.message);
-        return false;
-    }
     m_printLogNote = outcome.logNote();
     return true;
+}
+
+bool NotePrinting::defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup)
+{
+    const std::optional<PrinterPick> pick = pickPrinter(parent, setup, 0);
+    if (!pick)
+        return false;
+    return sendJob(parent, pick->name, setup.title, pick->copies,
+                   [&engine](CupsPrintJob& job, QString* error) { return job.addPages(engine, error); });
+}
+
+int NotePrinting::printPreviewPages(QWidget* parent, const std::vector<report::PreparedPage>& pages,
+                                    const PrinterSetup& setup)
+{
+    const std::optional<PrinterPick> pick = pickPrinter(parent, setup, int(pages.size()));
+    if (!pick)
+        return 0;
+    const int first = std::clamp(pick->first, 1, int(pages.size()));
+    const int last = pick->last > 0 ? std::clamp(pick->last, first, int(pages.size())) : int(pages.size());
+    const std::vector<report::PreparedPage> chosen(pages.begin() + first - 1, pages.begin() + last);
+    m_printLogNote.clear();
+    const bool sent = sendJob(parent, pick->name, setup.title, pick->copies,
+                              [&chosen](CupsPrintJob& job, QString* error) { return job.addPages(chosen, error); });
+    return sent ? int(chosen.size()) : 0;
 }
 
 void NotePrinting::printEvent(const std::shared_ptr<Job>& job)
@@ -369,6 +403,20 @@ void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, cons
                 options.datasets.append({d->name(), d->fieldNames()});
     }
     options.variables = m_variables.names();
+    // "测试打印" goes the way of the notes: the printing system with the
+    // printer's calibration. Without a printer the designer offers its PDF.
+    auto over = std::make_shared<QPointer<QWidget>>();
+    if (!(m_printerNames ? m_printerNames() : QPrinterInfo::availablePrinterNames()).isEmpty()) {
+        options.testPrint = [this, over](const report::ReportPage& page) {
+            const PrinterSetup setup{QStringLiteral("测试打印"), chosenPrinter(), true};
+            const std::optional<PrinterPick> pick = pickPrinter(*over, setup, 0);
+            if (!pick)
+                return false;
+            const std::vector<report::PreparedPage> sheet{report::DesignerTestPrint::calibrationPage(page)};
+            return sendJob(*over, pick->name, setup.title, pick->copies,
+                           [&sheet](CupsPrintJob& job, QString* error) { return job.addPages(sheet, error); });
+        };
+    }
     auto* designer = new report::ReportDesigner(
         *report, m_services.prompter(),
         [this, store = std::move(store)](const report::ReportTemplate& design, bool saveAs) {
@@ -383,6 +431,7 @@ void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, cons
             }
         },
         options, parent);
+    *over = designer;
     designer->setWindowFlag(Qt::Window);
     designer->setAttribute(Qt::WA_DeleteOnClose);
     if (m_designerShown) {

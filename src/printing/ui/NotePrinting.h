@@ -14,12 +14,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
 
 namespace qm {
 
+class CupsPrintJob;
 class Database;
 class NotePrintData;
 class Services;
@@ -27,6 +29,7 @@ class SessionSettings;
 class TFrmSelectReport;
 
 namespace report {
+struct PreparedPage;
 class ReportDesigner;
 class ReportEngine;
 class ReportPreview;
@@ -71,7 +74,8 @@ public:
 
     // ---- replaceable pieces (tests, and the messaging side)
     void setPrintTarget(PrintTarget target) { m_printTarget = std::move(target); }
-    // The preview's print dialog (default: the system's).
+    // The preview's print dialog (default: the system's); it chooses the
+    // printer, the copies and the pages of the job the preview sends.
     void setPreviewPrintDialog(std::function<bool(QPrinter&)> dialog) { m_previewDialog = std::move(dialog); }
     // Each preview once it is made (default: shown, deleted on close).
     void setPreviewShown(std::function<void(report::ReportPreview&)> shown) { m_previewShown = std::move(shown); }
@@ -133,6 +137,23 @@ private:
                       std::function<bool(const QByteArray&)> store);
     void printEvent(const std::shared_ptr<Job>& job);
     bool defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup);
+    // The preview's "打印": its pages through the printing system; how many were sent.
+    int printPreviewPages(QWidget* parent, const std::vector<report::PreparedPage>& pages, const PrinterSetup& setup);
+
+    // The printer, the copies and the pages (first..last, 1-based; last 0:
+    // to the end) a job goes to; nothing when the dialog was cancelled or
+    // the computer has no printer. pageCount > 0 offers the pages.
+    struct PrinterPick {
+        QString name;
+        int copies = 1;
+        int first = 1;
+        int last = 0;
+    };
+    std::optional<PrinterPick> pickPrinter(QWidget* parent, const PrinterSetup& setup, int pageCount);
+    // One job to the printer with this seat's calibration of it; true when
+    // it printed (m_printLogNote then says how the printing system reported it).
+    bool sendJob(QWidget* parent, const QString& printer, const QString& title, int copies,
+                 const std::function<bool(CupsPrintJob&, QString*)>& fill);
 
     Services& m_services;
     report::ReportVariables m_variables;

@@ -388,6 +388,12 @@ bool ReportPreview::print()
 {
     if (m_pages.empty())
         return false;
+    if (m_options.printHandler) {
+        const int sent = m_options.printHandler(this, m_pages);
+        if (sent > 0)
+            Q_EMIT printed(sent);
+        return sent > 0;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (m_options.printerPosition >= 0) {
         const PrinterChoice choice = ChoosePrinterByPosition(m_options.printerPosition);

@@ -48,6 +48,11 @@ public:
         int printerPosition = -1;  // -1: the default printer; else see ChoosePrinterByPosition
         // The print dialog (default: the system's); false cancels the print.
         std::function<bool(QPrinter&)> printDialog;
+        // Where "打印" sends the pages when the caller has a way of its own
+        // (the printing system, with the printer's calibration): it chooses
+        // the printer, says what went wrong, and answers how many pages
+        // reached the printer (0: none). Not given: QPrinter, as above.
+        std::function<int(QWidget* parent, const std::vector<PreparedPage>& pages)> printHandler;
         // Where an export goes (default: a save-file dialog); empty cancels.
         // format: "pdf", "png", "xlsx", "csv" or "html"; suggested: a file name.
         std::function<QString(const QString& format, const QString& suggested)> chooseExportFile;
@@ -71,7 +76,8 @@ public:
     void fitWidth();
     QStringList warnings() const { return m_warnings; }
 
-    // Prints with the options' printer and dialog; true when the job reached the printer.
+    // Prints through the options' print handler, else with their printer and
+    // dialog; true when the job reached the printer.
     bool print();
     // Prints on a printer the caller set up (no dialog).
     bool printTo(QPrinter& printer);
