@@ -11,6 +11,8 @@
 #include "security/ui/TFrmChangePWD.h"
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
+#include "maintenance/Upkeep.h"
+#include "maintenance/ui/MaintenanceWindows.h"
 #include "masterdata/ui/NameListWindow.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
@@ -81,6 +83,32 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_Options"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmOptions(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_DataBackup"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmBackupData(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_DataRecovery"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmDataRestore(s, [&main](const QString& file) { main.requestRestore(file); }, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_SysInit"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmSysinitialize(s, parent);
+    });
+    // A command without a window: asks, compacts, says how it went.
+    main.setWindowFactory(QStringLiteral("Act_Compression"), [](Services& s, QWidget* parent) -> QWidget* {
+        Prompter& prompter = s.prompter();
+        if (!prompter.confirm(parent, QStringLiteral("您确定要压缩数据库吗？清理事务日志将大大减少数据库大小和提高效率！"),
+                              QStringLiteral("提示"), Prompter::Answer::Ok))
+            return nullptr;
+        MaintenanceOutcome outcome;
+        {
+            WaitShow wait(parent);
+            outcome = CompactDatabasesAlone(s.store());
+        }
+        if (outcome.done)
+            prompter.inform(parent, outcome.message);
+        else
+            prompter.error(parent, outcome.message, QStringLiteral("注意"));
+        return nullptr;
     });
     main.setWindowFactory(QStringLiteral("Act_User"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUser(s, parent);

@@ -6,7 +6,9 @@
 #include "app/TemplateDatabaseSetup.h"
 #include "app/TimeSync.h"
 #include "app/UpdateCheck.h"
+#include "maintenance/Backup.h"
 #include "maintenance/SeatLock.h"
+#include "maintenance/ui/MaintenanceWindows.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -56,6 +58,30 @@ std::unique_ptr<DataStore> OpenOrOfferToCreate(const DataFolder& folder, Prompte
     } catch (const DbError& e) {
         return failed(e);
     }
+}
+
+int Startup::restoreAndRestart(std::unique_ptr<DataStore> store, const QString& file)
+{
+    const DataFolder folder = store->folder();
+    const ConnectionSettings settings = store->connectionSettings();
+    store.reset();
+    MaintenanceOutcome outcome;
+    {
+        WaitShow wait(nullptr, QStringLiteral("恢复数据中，请稍后..."));
+        outcome = BackupRestore(folder, settings).restore(file);
+    }
+    if (!outcome.done) {
+        m_prompter.error(nullptr, outcome.detail.isEmpty() ? outcome.message
+                                                           : outcome.message + QStringLiteral("\r\n\r\n") + outcome.detail);
+    } else {
+        QString text = outcome.message;
+        if (!outcome.safetyBackup.isEmpty())
+            text += QStringLiteral("\r\n\r\n恢复前的数据已备份为：\r\n") + outcome.safetyBackup;
+        m_prompter.inform(nullptr, text);
+    }
+    // Started again on the restored data (or on the data as it was).
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    return outcome.done ? 0 : 1;
 }
 
 bool Startup::checkForUpdate(DataStore& store, TFrmAbout& splash)
@@ -115,31 +141,40 @@ int Startup::run()
     splash->setStatus(QStringLiteral("系统即将启动....."));
     PauseToNextHalfSecond();
 
-    Services services(*store, m_prompter);
-    TFMain main(services);
-    RegisterAppWindows(main);
-    main.setFirstShowHandler([&services, this](TFMain& window) {
-        if (!RunLogin(window, services))
-            return false;
-        // Clock and template database follow the login; their failures do
-        // not keep the operator out.
-        const AfterLoginSettings after = AfterLoginSettings::fromSession(services.settings());
-        if (after.syncClock)
-            StartClockSync(after.timeServer);
-        SafetyNet::run(m_prompter, &window, [&] {
-            EnsureTemplateDatabase(services.store().templateDatabasePath());
+    int result = 0;
+    QString restoreFile;
+    {
+        Services services(*store, m_prompter);
+        TFMain main(services);
+        RegisterAppWindows(main);
+        main.setFirstShowHandler([&services, this](TFMain& window) {
+            if (!RunLogin(window, services))
+                return false;
+            // Clock and template database follow the login; their failures do
+            // not keep the operator out.
+            const AfterLoginSettings after = AfterLoginSettings::fromSession(services.settings());
+            if (after.syncClock)
+                StartClockSync(after.timeServer);
+            SafetyNet::run(m_prompter, &window, [&] {
+                EnsureTemplateDatabase(services.store().templateDatabasePath());
+            });
+            using NoteWindow = AfterLoginSettings::NoteWindow;
+            if (after.noteWindow != NoteWindow::None) {
+                const bool newNote = after.noteWindow == NoteWindow::WithNewNote;
+                QTimer::singleShot(0, &window, [&window, newNote] { OpenNoteWindowAtStart(window, newNote); });
+            }
+            return true;
         });
-        using NoteWindow = AfterLoginSettings::NoteWindow;
-        if (after.noteWindow != NoteWindow::None) {
-            const bool newNote = after.noteWindow == NoteWindow::WithNewNote;
-            QTimer::singleShot(0, &window, [&window, newNote] { OpenNoteWindowAtStart(window, newNote); });
-        }
-        return true;
-    });
-    splash->hide();
-    splash.reset();
-    main.showMaximized();
-    return QApplication::exec();
+        splash->hide();
+        splash.reset();
+        main.showMaximized();
+        result = QApplication::exec();
+        restoreFile = main.pendingRestore();
+    }
+    if (restoreFile.isEmpty())
+        return result;
+    // Nothing of the program holds the data any more: the backup replaces it.
+    return restoreAndRestart(std::move(store), restoreFile);
 }
 
 } // namespace qm

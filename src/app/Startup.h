@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -31,6 +33,9 @@ public:
 private:
     // True when the operator chose to update: the program ends at once.
     bool checkForUpdate(DataStore& store, TFrmAbout& splash);
+    // Restores a backup the operator chose, once the program let go of its
+    // data, says how it went and starts the program again.
+    int restoreAndRestart(std::unique_ptr<DataStore> store, const QString& file);
 
     Prompter& m_prompter;
 };

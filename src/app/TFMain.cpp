@@ -1,4 +1,6 @@
 #include "app/TFMain.h"
+#include "maintenance/Upkeep.h"
+#include "maintenance/ui/MaintenanceWindows.h"
 
 #include "app/Commands.h"
 #include "app/DesktopTools.h"
@@ -635,7 +637,33 @@ void TFMain::closeEvent(QCloseEvent* event)
     }
     // A log line that cannot be written does not keep the operator in the program.
     WriteExitLine(m_services, this, Services::appTitle());
+    // The work at close: compaction, old backups, the backup; none of it
+    // keeps the operator in the program.
+    SafetyNet::run(prompter, this, [&] {
+        std::optional<MaintenanceOutcome> backup;
+        {
+            WaitShow wait(this, QStringLiteral("备份数据中，请稍后..."));
+            backup = RunExitUpkeep(m_services.store());
+        }
+        if (backup && backup->done)
+            prompter.inform(this, backup->message);
+        else if (backup)
+            prompter.error(this, QStringLiteral("数据库备份失败！") + QStringLiteral("\r\n\r\n") + backup->detail);
+    });
     event->accept();
+}
+
+void TFMain::requestRestore(const QString& file)
+{
+    m_pendingRestore = file;
+    m_closeWithoutAsking = true;
+    // Every window goes with the main one, so nothing holds the data.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                w->close();
+        close();
+    });
 }
 
 } // namespace qm

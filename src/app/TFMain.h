@@ -48,6 +48,10 @@ public:
     void renameCommands(const QHash<QString, QString>& captions);
     void setBackgroundPicture(const QString& file, bool keepProportions);
     void setCloseWithoutAsking(bool on) { m_closeWithoutAsking = on; }
+    // Closes the program so that the backup `file` can replace its data once
+    // nothing of it holds the database; the start-up then restores and starts again.
+    void requestRestore(const QString& file);
+    QString pendingRestore() const { return m_pendingRestore; }
     bool closeWithoutAsking() const { return m_closeWithoutAsking; }
 
     // Opens the window of a command as its spec says (log line, caption,
@@ -90,6 +94,7 @@ private:
     std::function<bool(TFMain&)> m_firstShow;
     bool m_shownOnce = false;
     bool m_closeWithoutAsking = true;
+    QString m_pendingRestore;
 };
 
 } // namespace qm

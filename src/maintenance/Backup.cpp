@@ -228,7 +228,15 @@ MaintenanceOutcome BackUpDatabase(DataStore& store, const QString& file)
     return {true, QStringLiteral("数据库备份成功！"), {}, {}};
 }
 
-BackupRestore::BackupRestore(const DataFolder& folder) : m_folder(folder) {}
+BackupRestore::BackupRestore(const DataFolder& folder)
+    : BackupRestore(folder, ConnectionSettings::forFolder(folder))
+{
+}
+
+BackupRestore::BackupRestore(const DataFolder& folder, const ConnectionSettings& settings)
+    : m_folder(folder), m_settings(settings)
+{
+}
 
 BackupCheck BackupRestore::check(const QString& file) const
 {
@@ -237,7 +245,7 @@ BackupCheck BackupRestore::check(const QString& file) const
         check.refusal = QStringLiteral("文件不存在，请选择正确的备份文件！");
         return check;
     }
-    if (ConnectionSettings::forFolder(m_folder).engine == Engine::PostgreSQL) {
+    if (m_settings.engine == Engine::PostgreSQL) {
         check = checkArchive(file);
     } else {
         QFile in(file);
@@ -261,7 +269,7 @@ BackupCheck BackupRestore::check(const QString& file) const
 
 MaintenanceOutcome BackupRestore::restore(const QString& file)
 {
-    const ConnectionSettings settings = ConnectionSettings::forFolder(m_folder);
+    const ConnectionSettings& settings = m_settings;
     QStringList others = RunningSeats(m_folder);
     if (settings.engine == Engine::PostgreSQL)
         others << OtherServerSessions(settings.server);

@@ -46,7 +46,10 @@ struct BackupCheck {
 // pg_restore runs in one transaction.
 class BackupRestore {
 public:
+    // The data of `folder` on the engine `settings` name (by default the
+    // folder's own: its Database.ini, $QUILLMARK_DB).
     explicit BackupRestore(const DataFolder& folder);
+    BackupRestore(const DataFolder& folder, const ConnectionSettings& settings);
 
     BackupCheck check(const QString& file) const;
     MaintenanceOutcome restore(const QString& file);
@@ -57,6 +60,7 @@ private:
     MaintenanceOutcome restoreServer(const ServerAddress& server, const QString& file);
 
     DataFolder m_folder;
+    ConnectionSettings m_settings;
 };
 
 // The other sessions on the server's database, by the host they come from.
