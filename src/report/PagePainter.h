@@ -24,7 +24,8 @@ struct PagePaintOptions {
 // and PNG, so they cannot disagree. Text is laid out at a fixed logical
 // resolution with the font's design metrics and no hinting, so its line
 // breaks and positions do not depend on the device: what fits on screen fits
-// on paper. Fonts are resolved to installed families once per family.
+// on paper. Fonts are resolved to installed families once per family, and
+// layouts are kept for the texts that come again (see LayOutText).
 class PagePainter {
 public:
     // Draws the page with its top-left corner at the painter's origin; the

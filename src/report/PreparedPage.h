@@ -3,6 +3,7 @@
 #include "report/ReportEnums.h"
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainterPath>
 #include <QPicture>
@@ -33,6 +34,11 @@ struct PageFont {
 
     bool operator==(const PageFont&) const = default;
 };
+
+inline size_t qHash(const PageFont& font, size_t seed = 0)
+{
+    return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic, font.underline);
+}
 
 // How an outline or a line is stroked; a width of 0 draws nothing.
 struct PagePen {
