@@ -58,6 +58,20 @@ void StrokeLine(QPainter& painter, const QPointF& a, const QPointF& b, const Pag
     painter.drawLine(a - normal, b - normal);
 }
 
+// Lines of one pen, stroked together.
+void StrokeLines(QPainter& painter, const QLineF* lines, int count, const PagePen& pen)
+{
+    if (pen.width <= 0 || pen.color.alpha() == 0)
+        return;
+    if (pen.style == LineStyle::Double) {
+        for (int i = 0; i < count; ++i)
+            StrokeLine(painter, lines[i].p1(), lines[i].p2(), pen);
+        return;
+    }
+    painter.setPen(QtPen(pen));
+    painter.drawLines(lines, count);
+}
+
 void PaintRect(QPainter& painter, const PagePrimitive& item)
 {
     const QRectF r = item.rect.normalized();
@@ -168,22 +182,38 @@ bool RunsOver(const PagePrimitive& item, const TextBox& t)
     return !item.wordWrap && t.laid->layout.maximumWidth() > t.innerWidth + SlackMm * U;
 }
 
-void PaintText(QPainter& painter, const PagePrimitive& item)
+// Text boxes are drawn in layout units, with `units` the painter's transform
+// scaled from millimetres to them. The transform and the pen are changed only
+// when they must be: a PDF writes the painter's state out again at every
+// change, and from one cell of a form to the next neither need change.
+void PaintText(QPainter& painter, const PagePrimitive& item, const QTransform& units)
 {
     const QRectF r = item.rect.normalized();
+    const QRectF box(r.topLeft() * U, r.size() * U);
+    if (painter.transform() != units)
+        painter.setTransform(units);
     if (item.fill.alpha() != 0)
-        painter.fillRect(r, item.fill);
+        painter.fillRect(box, item.fill);
 
     if (!item.text.isEmpty()) {
         const TextBox t = MeasureBox(item, item.font);
         const QTextLayout& layout = t.laid->layout;
 
-        painter.save();
-        painter.translate(r.center());
-        if (item.rotation != 0)
-            painter.rotate(-item.rotation);
-        painter.scale(1.0 / U, 1.0 / U);
-        const QPointF origin(-t.box.width() * U / 2 + TextPaddingMm * U, -t.innerHeight / 2);
+        // The painter's state is saved whole only when a clip or a font is set.
+        const bool clipped = RunsOver(item, t);
+        const bool saved = clipped || item.hAlign == HAlign::Spread;
+        if (saved)
+            painter.save();
+        // The text's own coordinates start from the box's centre, turned with the text.
+        QPointF centre = box.center();
+        if (item.rotation != 0) {
+            QTransform turned = units;
+            turned.translate(centre.x(), centre.y());
+            turned.rotate(-item.rotation);
+            painter.setTransform(turned);
+            centre = QPointF(0, 0);
+        }
+        const QPointF origin = centre + QPointF(-t.box.width() * U / 2 + TextPaddingMm * U, -t.innerHeight / 2);
 
         double dy = 0;
         if (item.vAlign == VAlign::Center)
@@ -193,11 +223,13 @@ void PaintText(QPainter& painter, const PagePrimitive& item)
 
         // A line that may not wrap stops at the box's edges instead of
         // running into the next cell.
-        if (RunsOver(item, t))
-            painter.setClipRect(QRectF(-t.box.width() * U / 2, -1e6, t.box.width() * U, 2e6), Qt::IntersectClip);
+        if (clipped)
+            painter.setClipRect(QRectF(centre.x() - t.box.width() * U / 2, centre.y() - 1e6, t.box.width() * U, 2e6),
+                                Qt::IntersectClip);
 
-        painter.setPen(item.color);
-        painter.setBrush(Qt::NoBrush);
+        // Text takes only the colour of the pen: a border pen of that colour serves.
+        if (painter.pen().color() != item.color || painter.pen().style() == Qt::NoPen)
+            painter.setPen(item.color);
         for (int i = 0; i < t.shown; ++i) {
             const QTextLine line = layout.lineAt(i);
             const QPointF at = origin + QPointF(0, dy);
@@ -208,18 +240,24 @@ void PaintText(QPainter& painter, const PagePrimitive& item)
                 line.draw(&painter, at);
             }
         }
-        painter.restore();
+        if (saved)
+            painter.restore();
     }
 
     if (item.borders != NoBorder) {
+        if (painter.transform() != units)
+            painter.setTransform(units);
+        QLineF sides[4];
+        int count = 0;
         if (item.borders & BorderLeft)
-            StrokeLine(painter, r.topLeft(), r.bottomLeft(), item.pen);
+            sides[count++] = QLineF(box.topLeft(), box.bottomLeft());
         if (item.borders & BorderTop)
-            StrokeLine(painter, r.topLeft(), r.topRight(), item.pen);
+            sides[count++] = QLineF(box.topLeft(), box.topRight());
         if (item.borders & BorderRight)
-            StrokeLine(painter, r.topRight(), r.bottomRight(), item.pen);
+            sides[count++] = QLineF(box.topRight(), box.bottomRight());
         if (item.borders & BorderBottom)
-            StrokeLine(painter, r.bottomLeft(), r.bottomRight(), item.pen);
+            sides[count++] = QLineF(box.bottomLeft(), box.bottomRight());
+        StrokeLines(painter, sides, count, PagePen{item.pen.width * U, item.pen.color, item.pen.style});
     }
 }
 
@@ -320,7 +358,12 @@ QTransform PagePainter::mmToDevice(double dpiX, double dpiY)
 void PagePainter::paintItem(QPainter& painter, const PagePrimitive& item)
 {
     switch (item.kind) {
-    case PagePrimitive::Kind::Text: PaintText(painter, item); break;
+    case PagePrimitive::Kind::Text: {
+        painter.save();
+        PaintText(painter, item, QTransform::fromScale(1.0 / U, 1.0 / U) * painter.transform());
+        painter.restore();
+        break;
+    }
     case PagePrimitive::Kind::Line: StrokeLine(painter, item.rect.topLeft(), item.rect.bottomRight(), item.pen); break;
     case PagePrimitive::Kind::Rect: PaintRect(painter, item); break;
     case PagePrimitive::Kind::Picture: PaintPicture(painter, item); break;
@@ -344,8 +387,17 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const PageP
     painter.translate(options.offset);
     if (options.drawBackground && !page.background.isNull())
         painter.drawImage(sheet, page.background);
-    for (const PagePrimitive& item : page.items)
+    const QTransform mm = painter.transform();
+    const QTransform units = QTransform::fromScale(1.0 / U, 1.0 / U) * mm;
+    for (const PagePrimitive& item : page.items) {
+        if (item.kind == PagePrimitive::Kind::Text) {
+            PaintText(painter, item, units);
+            continue;
+        }
+        if (painter.transform() != mm)
+            painter.setTransform(mm);
         paintItem(painter, item);
+    }
     painter.restore();
 }
 
