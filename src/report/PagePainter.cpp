@@ -182,6 +182,17 @@ bool RunsOver(const PagePrimitive& item, const TextBox& t)
     return !item.wordWrap && t.laid->layout.maximumWidth() > t.innerWidth + SlackMm * U;
 }
 
+bool Fits(const PagePrimitive& item, const PageFont& font)
+{
+    if (item.text.isEmpty())
+        return true;
+    const TextBox t = MeasureBox(item, font);
+    if (t.shown < t.laid->layout.lineCount() || RunsOver(item, t))
+        return false;
+    // Wrapped text breaks anywhere, so only a character wider than the box sticks out.
+    return !item.wordWrap || t.laid->naturalWidth <= t.innerWidth + SlackMm * U;
+}
+
 // Text boxes are drawn in layout units, with `units` the painter's transform
 // scaled from millimetres to them. The transform and the pen are changed only
 // when they must be: a PDF writes the painter's state out again at every
@@ -432,6 +443,23 @@ QSizeF PagePainter::measureText(const QString& text, const PageFont& font, doubl
 {
     const LaidText& laid = LayOutText(text, font, std::max(0.0, widthMm - 2 * TextPaddingMm) * U, wordWrap, HAlign::Left);
     return {laid.naturalWidth / U + 2 * TextPaddingMm, laid.height / U};
+}
+
+bool PagePainter::textFits(const PagePrimitive& text)
+{
+    return Fits(text, text.font);
+}
+
+double PagePainter::fittingPointSize(const PagePrimitive& text, double minPointSize)
+{
+    const double floor = std::max(minPointSize, 1.0);
+    PageFont font = text.font;
+    for (double size = text.font.pointSize; size > floor; size -= 0.5) {
+        font.pointSize = size;
+        if (Fits(text, font))
+            return size;
+    }
+    return std::min(floor, text.font.pointSize);
 }
 
 } // namespace qm::report

@@ -54,6 +54,12 @@ public:
     // The size in mm the text needs at that width (the natural width when
     // wordWrap is off).
     static QSizeF measureText(const QString& text, const PageFont& font, double widthMm, bool wordWrap);
+    // Whether the whole text shows in its box at its font: no line left out
+    // for want of height, none cut at the box's edges.
+    static bool textFits(const PagePrimitive& text);
+    // The largest size from the text's own down to minPointSize, in steps of
+    // half a point, at which the text fits its box; minPointSize when none does.
+    static double fittingPointSize(const PagePrimitive& text, double minPointSize);
 
     // The QFont drawn in the fixed layout resolution (pixel-sized, design metrics).
     static QFont layoutFont(const PageFont& font);

@@ -61,7 +61,7 @@ enum BorderSide : unsigned char {
 
 // One drawing instruction. Only the fields of its kind are read:
 //   Text      rect, text, font, color, hAlign, vAlign, wordWrap, rotation,
-//             borders + pen (border lines), fill (background)
+//             borders + pen (border lines), fill (background), overflowed
 //   Line      rect.topLeft() → rect.bottomRight(), pen
 //   Rect      rect, pen (outline), fill, cornerRadius
 //   Picture   rect, image, scaling
@@ -87,6 +87,9 @@ struct PagePrimitive {
     bool wordWrap = true;
     int rotation = 0; // degrees counter-clockwise about the centre of rect (Text)
     unsigned char borders = NoBorder; // BorderSide flags (Text)
+    // The text does not fit its box at its font: lines are left out or cut
+    // at the box's edges. The screen marks such a box; paper never shows it.
+    bool overflowed = false;
 
     // Outlines and fills (Text borders, Line, Rect, CheckBox)
     PagePen pen;
