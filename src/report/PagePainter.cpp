@@ -146,7 +146,7 @@ struct TextBox {
     QSizeF box;             // mm
     double innerWidth = 0;  // layout units
     double innerHeight = 0; // layout units
-    const LaidText* laid = nullptr;
+    std::shared_ptr<const LaidText> laid;
     int shown = 0;
     double shownHeight = 0; // of the lines that show
 };
@@ -160,7 +160,7 @@ TextBox MeasureBox(const PagePrimitive& item, const PageFont& font)
     t.box = turned ? r.size().transposed() : r.size();
     t.innerWidth = std::max(0.0, t.box.width() - 2 * TextPaddingMm) * U;
     t.innerHeight = t.box.height() * U;
-    t.laid = &LayOutText(item.text, font, t.innerWidth, item.wordWrap, item.hAlign);
+    t.laid = LayOutText(item.text, font, t.innerWidth, item.wordWrap, item.hAlign);
 
     // Lines that do not fit are left out rather than cut through; the
     // first line always shows, so a box drawn too small still says something.
@@ -427,7 +427,8 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
 
 QStringList PagePainter::textLines(const PagePrimitive& text)
 {
-    const QTextLayout& layout = MeasureBox(text, text.font).laid->layout;
+    const TextBox box = MeasureBox(text, text.font);
+    const QTextLayout& layout = box.laid->layout;
     QStringList lines;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -441,8 +442,8 @@ QStringList PagePainter::textLines(const PagePrimitive& text)
 
 QSizeF PagePainter::measureText(const QString& text, const PageFont& font, double widthMm, bool wordWrap)
 {
-    const LaidText& laid = LayOutText(text, font, std::max(0.0, widthMm - 2 * TextPaddingMm) * U, wordWrap, HAlign::Left);
-    return {laid.naturalWidth / U + 2 * TextPaddingMm, laid.height / U};
+    const auto laid = LayOutText(text, font, std::max(0.0, widthMm - 2 * TextPaddingMm) * U, wordWrap, HAlign::Left);
+    return {laid->naturalWidth / U + 2 * TextPaddingMm, laid->height / U};
 }
 
 bool PagePainter::textFits(const PagePrimitive& text)

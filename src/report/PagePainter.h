@@ -58,7 +58,8 @@ public:
     // for want of height, none cut at the box's edges.
     static bool textFits(const PagePrimitive& text);
     // The largest size from the text's own down to minPointSize, in steps of
-    // half a point, at which the text fits its box; minPointSize when none does.
+    // half a point, at which the text fits its box; minPointSize when none
+    // does (the text's own size when that is smaller already).
     static double fittingPointSize(const PagePrimitive& text, double minPointSize);
 
     // The QFont drawn in the fixed layout resolution (pixel-sized, design metrics).

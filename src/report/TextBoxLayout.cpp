@@ -101,8 +101,9 @@ size_t qHash(const LayoutKey& key, size_t seed = 0)
 // with (a QFont finds its font files once). Cleared before the application's
 // fonts go away, as both hold on to them.
 struct Kept {
-    QCache<LayoutKey, LaidText> layouts{KeptLayouts};
+    QCache<LayoutKey, std::shared_ptr<const LaidText>> layouts{KeptLayouts};
     QHash<PageFont, QFont> fonts;
+    bool clearingRegistered = false;
 };
 
 Kept* KeptOnAppThread()
@@ -110,34 +111,40 @@ Kept* KeptOnAppThread()
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return nullptr;
-    static Kept* kept = [] {
+    static Kept kept;
+    if (!kept.clearingRegistered) {
+        kept.clearingRegistered = true;
         qAddPostRoutine([] {
-            kept->layouts.clear();
-            kept->fonts.clear();
+            kept.layouts.clear();
+            kept.fonts.clear();
+            kept.clearingRegistered = false;
         });
-        return new Kept;
-    }();
-    return kept;
+    }
+    return &kept;
+}
+
+std::shared_ptr<const LaidText> MakeLaidText(const QString& text, const QFont& font, double widthUnits, bool wordWrap,
+                                             HAlign align)
+{
+    auto laid = std::make_shared<LaidText>();
+    LayOut(*laid, text, font, widthUnits, wordWrap, align);
+    return laid;
 }
 
 } // namespace
 
-const LaidText& LayOutText(const QString& text, const PageFont& font, double widthUnits, bool wordWrap, HAlign align)
+std::shared_ptr<const LaidText> LayOutText(const QString& text, const PageFont& font, double widthUnits,
+                                           bool wordWrap, HAlign align)
 {
     Kept* kept = KeptOnAppThread();
-    if (!kept) {
-        thread_local std::unique_ptr<LaidText> scratch;
-        scratch = std::make_unique<LaidText>();
-        LayOut(*scratch, text, MakeLayoutFont(font), widthUnits, wordWrap, align);
-        return *scratch;
-    }
+    if (!kept)
+        return MakeLaidText(text, MakeLayoutFont(font), widthUnits, wordWrap, align);
     LayoutKey key{text, font, widthUnits, wordWrap, align};
-    if (const LaidText* found = kept->layouts.object(key))
+    if (const auto* found = kept->layouts.object(key))
         return *found;
-    auto* laid = new LaidText;
-    LayOut(*laid, text, LayoutFont(font), widthUnits, wordWrap, align);
-    kept->layouts.insert(key, laid);
-    return *laid;
+    auto laid = MakeLaidText(text, LayoutFont(font), widthUnits, wordWrap, align);
+    kept->layouts.insert(key, new std::shared_ptr<const LaidText>(laid));
+    return laid;
 }
 
 QFont LayoutFont(const PageFont& font)

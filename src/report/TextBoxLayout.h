@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace qm::report {
 
 // The text of a box laid out in layout units (PagePainter::LayoutUnitsPerMm),
@@ -24,11 +26,11 @@ struct LaidText {
 // again and again (the copies of a note, column titles, units, the fit test
 // of the fill followed by the drawing), so layouts made on the application's
 // thread are kept, a bounded number, the least recently used going first.
-// The reference holds until the next call.
-const LaidText& LayOutText(const QString& text, const PageFont& font, double widthUnits, bool wordWrap, HAlign align);
+std::shared_ptr<const LaidText> LayOutText(const QString& text, const PageFont& font, double widthUnits,
+                                           bool wordWrap, HAlign align);
 
 // The QFont text is laid out with: pixel-sized in layout units, no hinting,
-// no kerning, no shaping.
+// no kerning, no shaping (kept like the layouts).
 QFont LayoutFont(const PageFont& font);
 
 // The installed family drawn for the one asked for: itself when installed,
