@@ -57,8 +57,8 @@ TextObject* Text(ReportTemplate& report, ReportBand& band, const QString& name, 
 }
 
 // A half-sheet note form (241 × 140 mm) of the kind the program ships: a
-// header of note fields, ten ruled lines of eight columns, totals in figures
-// and in capital numerals, and two named copies.
+// header of note fields, ten ruled lines of eight columns (the name shrinks
+// to its cell), totals in figures and in capital numerals, and two named copies.
 std::unique_ptr<ReportTemplate> NoteTemplate()
 {
     auto report = std::make_unique<ReportTemplate>();
@@ -111,6 +111,7 @@ std::unique_ptr<ReportTemplate> NoteTemplate()
                                 c.field ? field(c.field) : QStringLiteral("[_RM_Line]"), c.align);
         cell->displayFormat = QString::fromLatin1(c.format);
         cell->borderLeft = cell->borderRight = cell->borderBottom = true;
+        cell->shrinkToFit = c.field && std::strcmp(c.field, "PName") == 0; // as the shipped forms' name cell
         x += c.width;
     }
 

@@ -76,6 +76,8 @@ QString propertyLabel(const QString& name)
         {QStringLiteral("fillColor"), QStringLiteral("填充颜色")},
         {QStringLiteral("displayFormat"), QStringLiteral("显示格式")},
         {QStringLiteral("plainText"), QStringLiteral("按原文打印")},
+        {QStringLiteral("shrinkToFit"), QStringLiteral("缩小字体以适应")},
+        {QStringLiteral("minFontSize"), QStringLiteral("最小字号")},
         {QStringLiteral("source"), QStringLiteral("图片来源")},
         {QStringLiteral("field"), QStringLiteral("数据字段")},
         {QStringLiteral("file"), QStringLiteral("文件")},

@@ -1,12 +1,10 @@
 #include "report/PagePainter.h"
 
-#include <QFontDatabase>
+#include "report/TextBoxLayout.h"
+
 #include <QFontMetricsF>
-#include <QHash>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,91 +17,8 @@ constexpr double U = PagePainter::LayoutUnitsPerMm;
 // Text keeps this distance from the left and right edges of its box, so it
 // does not touch the border lines of a table cell.
 constexpr double TextPaddingMm = 0.3;
-
-struct FontCache {
-    QMutex mutex;
-    QHash<QString, QString> resolved; // asked family → installed family
-    QString fallback;
-};
-
-FontCache& Fonts()
-{
-    static FontCache cache;
-    return cache;
-}
-
-QString ResolveFamily(const QString& family)
-{
-    FontCache& cache = Fonts();
-    QMutexLocker lock(&cache.mutex);
-    if (cache.fallback.isEmpty()) {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* candidate : {"Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei"}) {
-            if (installed.contains(QLatin1String(candidate))) {
-                cache.fallback = QLatin1String(candidate);
-                break;
-            }
-        }
-        if (cache.fallback.isEmpty()) {
-            for (const QString& f : installed) {
-                if (QFontDatabase::writingSystems(f).contains(QFontDatabase::SimplifiedChinese)) {
-                    cache.fallback = f;
-                    break;
-                }
-            }
-        }
-        if (cache.fallback.isEmpty())
-            cache.fallback = QFont().defaultFamily();
-    }
-    if (family.isEmpty())
-        return cache.fallback;
-    auto it = cache.resolved.constFind(family);
-    if (it != cache.resolved.cend())
-        return *it;
-    const QString result = QFontDatabase::hasFamily(family) ? family : cache.fallback;
-    cache.resolved.insert(family, result);
-    return result;
-}
-
-// A laid-out text box in layout units, its lines positioned inside the box.
-struct LaidText {
-    QTextLayout layout;
-    double height = 0;      // of all lines
-    double naturalWidth = 0;
-};
-
-void LayOut(LaidText& laid, const QString& text, const QFont& font, double widthUnits, bool wordWrap, HAlign align)
-{
-    QString prepared = text;
-    prepared.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    prepared.replace(u'\n', QChar::LineSeparator);
-    laid.layout.setText(prepared);
-    laid.layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
-    switch (align) {
-    case HAlign::Left:
-    case HAlign::Spread: option.setAlignment(Qt::AlignLeft); break;
-    case HAlign::Center: option.setAlignment(Qt::AlignHCenter); break;
-    case HAlign::Right: option.setAlignment(Qt::AlignRight); break;
-    }
-    laid.layout.setTextOption(option);
-    laid.layout.setCacheEnabled(true);
-    laid.layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = laid.layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max(widthUnits, 1.0));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        laid.naturalWidth = std::max(laid.naturalWidth, line.naturalTextWidth());
-    }
-    laid.layout.endLayout();
-    laid.height = y;
-}
+// What a line may overrun its box by and still count as inside it.
+constexpr double SlackMm = 0.05;
 
 Qt::PenStyle QtStyle(LineStyle style)
 {
@@ -141,6 +56,20 @@ void StrokeLine(QPainter& painter, const QPointF& a, const QPointF& b, const Pag
     painter.setPen(QtPen(pen, 1.0 / 3));
     painter.drawLine(a + normal, b + normal);
     painter.drawLine(a - normal, b - normal);
+}
+
+// Lines of one pen, stroked together.
+void StrokeLines(QPainter& painter, const QLineF* lines, int count, const PagePen& pen)
+{
+    if (pen.width <= 0 || pen.color.alpha() == 0)
+        return;
+    if (pen.style == LineStyle::Double) {
+        for (int i = 0; i < count; ++i)
+            StrokeLine(painter, lines[i].p1(), lines[i].p2(), pen);
+        return;
+    }
+    painter.setPen(QtPen(pen));
+    painter.drawLines(lines, count);
 }
 
 void PaintRect(QPainter& painter, const PagePrimitive& item)
@@ -211,77 +140,135 @@ void DrawSpreadLine(QPainter& painter, const QString& text, const QFont& font, d
     }
 }
 
-void PaintText(QPainter& painter, const PagePrimitive& item)
+// A text item as drawn: its box along the text (a quarter turn swaps width
+// and height), the layout of its text, and the lines that show.
+struct TextBox {
+    QSizeF box;             // mm
+    double innerWidth = 0;  // layout units
+    double innerHeight = 0; // layout units
+    std::shared_ptr<const LaidText> laid;
+    int shown = 0;
+    double shownHeight = 0; // of the lines that show
+};
+
+TextBox MeasureBox(const PagePrimitive& item, const PageFont& font)
 {
     const QRectF r = item.rect.normalized();
+    const int quarter = ((item.rotation % 360) + 360) % 360;
+    const bool turned = (quarter > 45 && quarter < 135) || (quarter > 225 && quarter < 315);
+    TextBox t;
+    t.box = turned ? r.size().transposed() : r.size();
+    t.innerWidth = std::max(0.0, t.box.width() - 2 * TextPaddingMm) * U;
+    t.innerHeight = t.box.height() * U;
+    t.laid = LayOutText(item.text, font, t.innerWidth, item.wordWrap, item.hAlign);
+
+    // Lines that do not fit are left out rather than cut through; the
+    // first line always shows, so a box drawn too small still says something.
+    const QTextLayout& layout = t.laid->layout;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double bottom = line.y() + line.height();
+        if (i > 0 && bottom > t.innerHeight + SlackMm * U)
+            break;
+        t.shown = i + 1;
+        t.shownHeight = bottom;
+    }
+    return t;
+}
+
+// A line that may not wrap and is wider than its box is cut at the box's edges.
+bool RunsOver(const PagePrimitive& item, const TextBox& t)
+{
+    return !item.wordWrap && t.laid->layout.maximumWidth() > t.innerWidth + SlackMm * U;
+}
+
+bool Fits(const PagePrimitive& item, const PageFont& font)
+{
+    if (item.text.isEmpty())
+        return true;
+    const TextBox t = MeasureBox(item, font);
+    if (t.shown < t.laid->layout.lineCount() || RunsOver(item, t))
+        return false;
+    // Wrapped text breaks anywhere, so only a character wider than the box sticks out.
+    return !item.wordWrap || t.laid->naturalWidth <= t.innerWidth + SlackMm * U;
+}
+
+// Text boxes are drawn in layout units, with `units` the painter's transform
+// scaled from millimetres to them. The transform and the pen are changed only
+// when they must be: a PDF writes the painter's state out again at every
+// change, and from one cell of a form to the next neither need change.
+void PaintText(QPainter& painter, const PagePrimitive& item, const QTransform& units)
+{
+    const QRectF r = item.rect.normalized();
+    const QRectF box(r.topLeft() * U, r.size() * U);
+    if (painter.transform() != units)
+        painter.setTransform(units);
     if (item.fill.alpha() != 0)
-        painter.fillRect(r, item.fill);
+        painter.fillRect(box, item.fill);
 
     if (!item.text.isEmpty()) {
-        const int quarter = ((item.rotation % 360) + 360) % 360;
-        const bool turned = (quarter > 45 && quarter < 135) || (quarter > 225 && quarter < 315);
-        const QSizeF box = turned ? r.size().transposed() : r.size();
-        const double innerWidth = std::max(0.0, box.width() - 2 * TextPaddingMm) * U;
-        const double innerHeight = box.height() * U;
+        const TextBox t = MeasureBox(item, item.font);
+        const QTextLayout& layout = t.laid->layout;
 
-        const QFont font = PagePainter::layoutFont(item.font);
-        LaidText laid;
-        LayOut(laid, item.text, font, innerWidth, item.wordWrap, item.hAlign);
-
-        painter.save();
-        painter.translate(r.center());
-        if (item.rotation != 0)
-            painter.rotate(-item.rotation);
-        painter.scale(1.0 / U, 1.0 / U);
-        const QPointF origin(-box.width() * U / 2 + TextPaddingMm * U, -innerHeight / 2);
-
-        // Lines that do not fit are left out rather than cut through; the
-        // first line always shows, so a box drawn too small still says something.
-        int shown = 0;
-        double shownHeight = 0;
-        for (int i = 0; i < laid.layout.lineCount(); ++i) {
-            const QTextLine line = laid.layout.lineAt(i);
-            const double bottom = line.y() + line.height();
-            if (i > 0 && bottom > innerHeight + 0.05 * U)
-                break;
-            shown = i + 1;
-            shownHeight = bottom;
+        // The painter's state is saved whole only when a clip or a font is set.
+        const bool clipped = RunsOver(item, t);
+        const bool saved = clipped || item.hAlign == HAlign::Spread;
+        if (saved)
+            painter.save();
+        // The text's own coordinates start from the box's centre, turned with the text.
+        QPointF centre = box.center();
+        if (item.rotation != 0) {
+            QTransform turned = units;
+            turned.translate(centre.x(), centre.y());
+            turned.rotate(-item.rotation);
+            painter.setTransform(turned);
+            centre = QPointF(0, 0);
         }
+        const QPointF origin = centre + QPointF(-t.box.width() * U / 2 + TextPaddingMm * U, -t.innerHeight / 2);
+
         double dy = 0;
         if (item.vAlign == VAlign::Center)
-            dy = (innerHeight - shownHeight) / 2;
+            dy = (t.innerHeight - t.shownHeight) / 2;
         else if (item.vAlign == VAlign::Bottom)
-            dy = innerHeight - shownHeight;
+            dy = t.innerHeight - t.shownHeight;
 
         // A line that may not wrap stops at the box's edges instead of
         // running into the next cell.
-        if (!item.wordWrap && laid.layout.maximumWidth() > innerWidth + 0.05 * U)
-            painter.setClipRect(QRectF(-box.width() * U / 2, -1e6, box.width() * U, 2e6), Qt::IntersectClip);
+        if (clipped)
+            painter.setClipRect(QRectF(centre.x() - t.box.width() * U / 2, centre.y() - 1e6, t.box.width() * U, 2e6),
+                                Qt::IntersectClip);
 
-        painter.setPen(item.color);
-        painter.setBrush(Qt::NoBrush);
-        for (int i = 0; i < shown; ++i) {
-            const QTextLine line = laid.layout.lineAt(i);
+        // Text takes only the colour of the pen: a border pen of that colour serves.
+        if (painter.pen().color() != item.color || painter.pen().style() == Qt::NoPen)
+            painter.setPen(item.color);
+        for (int i = 0; i < t.shown; ++i) {
+            const QTextLine line = layout.lineAt(i);
             const QPointF at = origin + QPointF(0, dy);
-            if (item.hAlign == HAlign::Spread && laid.layout.text().mid(line.textStart(), line.textLength()).trimmed().size() > 0) {
-                DrawSpreadLine(painter, laid.layout.text().mid(line.textStart(), line.textLength()), font,
-                               at.x(), innerWidth, at.y() + line.y() + line.ascent());
+            if (item.hAlign == HAlign::Spread && layout.text().mid(line.textStart(), line.textLength()).trimmed().size() > 0) {
+                DrawSpreadLine(painter, layout.text().mid(line.textStart(), line.textLength()),
+                               PagePainter::layoutFont(item.font), at.x(), t.innerWidth, at.y() + line.y() + line.ascent());
             } else {
                 line.draw(&painter, at);
             }
         }
-        painter.restore();
+        if (saved)
+            painter.restore();
     }
 
     if (item.borders != NoBorder) {
+        if (painter.transform() != units)
+            painter.setTransform(units);
+        QLineF sides[4];
+        int count = 0;
         if (item.borders & BorderLeft)
-            StrokeLine(painter, r.topLeft(), r.bottomLeft(), item.pen);
+            sides[count++] = QLineF(box.topLeft(), box.bottomLeft());
         if (item.borders & BorderTop)
-            StrokeLine(painter, r.topLeft(), r.topRight(), item.pen);
+            sides[count++] = QLineF(box.topLeft(), box.topRight());
         if (item.borders & BorderRight)
-            StrokeLine(painter, r.topRight(), r.bottomRight(), item.pen);
+            sides[count++] = QLineF(box.topRight(), box.bottomRight());
         if (item.borders & BorderBottom)
-            StrokeLine(painter, r.bottomLeft(), r.bottomRight(), item.pen);
+            sides[count++] = QLineF(box.bottomLeft(), box.bottomRight());
+        StrokeLines(painter, sides, count, PagePen{item.pen.width * U, item.pen.color, item.pen.style});
     }
 }
 
@@ -366,23 +353,12 @@ void PaintDrawing(QPainter& painter, const PagePrimitive& item)
 
 QFont PagePainter::layoutFont(const PageFont& font)
 {
-    QFont f(ResolveFamily(font.family));
-    f.setPixelSize(std::max(1, int(std::lround(font.pointSize / 72.0 * 25.4 * U))));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);
-    // Shaping swaps digits that follow Latin letters ("XS0001") for alternate
-    // glyphs that no character maps to, and such text is lost when a PDF is
-    // searched or copied. Chinese, Latin and digits need no shaping to look right.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
+    return LayoutFont(font);
 }
 
 QString PagePainter::defaultFontFamily()
 {
-    return ResolveFamily(QString());
+    return ResolveFontFamily(QString());
 }
 
 QTransform PagePainter::mmToDevice(double dpiX, double dpiY)
@@ -393,7 +369,12 @@ QTransform PagePainter::mmToDevice(double dpiX, double dpiY)
 void PagePainter::paintItem(QPainter& painter, const PagePrimitive& item)
 {
     switch (item.kind) {
-    case PagePrimitive::Kind::Text: PaintText(painter, item); break;
+    case PagePrimitive::Kind::Text: {
+        painter.save();
+        PaintText(painter, item, QTransform::fromScale(1.0 / U, 1.0 / U) * painter.transform());
+        painter.restore();
+        break;
+    }
     case PagePrimitive::Kind::Line: StrokeLine(painter, item.rect.topLeft(), item.rect.bottomRight(), item.pen); break;
     case PagePrimitive::Kind::Rect: PaintRect(painter, item); break;
     case PagePrimitive::Kind::Picture: PaintPicture(painter, item); break;
@@ -417,8 +398,17 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const PageP
     painter.translate(options.offset);
     if (options.drawBackground && !page.background.isNull())
         painter.drawImage(sheet, page.background);
-    for (const PagePrimitive& item : page.items)
+    const QTransform mm = painter.transform();
+    const QTransform units = QTransform::fromScale(1.0 / U, 1.0 / U) * mm;
+    for (const PagePrimitive& item : page.items) {
+        if (item.kind == PagePrimitive::Kind::Text) {
+            PaintText(painter, item, units);
+            continue;
+        }
+        if (painter.transform() != mm)
+            painter.setTransform(mm);
         paintItem(painter, item);
+    }
     painter.restore();
 }
 
@@ -437,16 +427,12 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
 
 QStringList PagePainter::textLines(const PagePrimitive& text)
 {
-    const QRectF r = text.rect.normalized();
-    const int quarter = ((text.rotation % 360) + 360) % 360;
-    const bool turned = (quarter > 45 && quarter < 135) || (quarter > 225 && quarter < 315);
-    const double width = (turned ? r.height() : r.width()) - 2 * TextPaddingMm;
-    LaidText laid;
-    LayOut(laid, text.text, layoutFont(text.font), std::max(0.0, width) * U, text.wordWrap, text.hAlign);
+    const TextBox box = MeasureBox(text, text.font);
+    const QTextLayout& layout = box.laid->layout;
     QStringList lines;
-    for (int i = 0; i < laid.layout.lineCount(); ++i) {
-        const QTextLine line = laid.layout.lineAt(i);
-        QString part = laid.layout.text().mid(line.textStart(), line.textLength());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString part = layout.text().mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back() == QChar::LineSeparator))
             part.chop(1);
         lines.append(part);
@@ -456,9 +442,25 @@ QStringList PagePainter::textLines(const PagePrimitive& text)
 
 QSizeF PagePainter::measureText(const QString& text, const PageFont& font, double widthMm, bool wordWrap)
 {
-    LaidText laid;
-    LayOut(laid, text, layoutFont(font), std::max(0.0, widthMm - 2 * TextPaddingMm) * U, wordWrap, HAlign::Left);
-    return {laid.naturalWidth / U + 2 * TextPaddingMm, laid.height / U};
+    const auto laid = LayOutText(text, font, std::max(0.0, widthMm - 2 * TextPaddingMm) * U, wordWrap, HAlign::Left);
+    return {laid->naturalWidth / U + 2 * TextPaddingMm, laid->height / U};
+}
+
+bool PagePainter::textFits(const PagePrimitive& text)
+{
+    return Fits(text, text.font);
+}
+
+double PagePainter::fittingPointSize(const PagePrimitive& text, double minPointSize)
+{
+    const double floor = std::max(minPointSize, 1.0);
+    PageFont font = text.font;
+    for (double size = text.font.pointSize; size > floor; size -= 0.5) {
+        font.pointSize = size;
+        if (Fits(text, font))
+            return size;
+    }
+    return std::min(floor, text.font.pointSize);
 }
 
 } // namespace qm::report

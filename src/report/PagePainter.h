@@ -24,7 +24,8 @@ struct PagePaintOptions {
 // and PNG, so they cannot disagree. Text is laid out at a fixed logical
 // resolution with the font's design metrics and no hinting, so its line
 // breaks and positions do not depend on the device: what fits on screen fits
-// on paper. Fonts are resolved to installed families once per family.
+// on paper. Fonts are resolved to installed families once per family, and
+// layouts are kept for the texts that come again (see LayOutText).
 class PagePainter {
 public:
     // Draws the page with its top-left corner at the painter's origin; the
@@ -53,6 +54,13 @@ public:
     // The size in mm the text needs at that width (the natural width when
     // wordWrap is off).
     static QSizeF measureText(const QString& text, const PageFont& font, double widthMm, bool wordWrap);
+    // Whether the whole text shows in its box at its font: no line left out
+    // for want of height, none cut at the box's edges.
+    static bool textFits(const PagePrimitive& text);
+    // The largest size from the text's own down to minPointSize, in steps of
+    // half a point, at which the text fits its box; minPointSize when none
+    // does (the text's own size when that is smaller already).
+    static double fittingPointSize(const PagePrimitive& text, double minPointSize);
 
     // The QFont drawn in the fixed layout resolution (pixel-sized, design metrics).
     static QFont layoutFont(const PageFont& font);

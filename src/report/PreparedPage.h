@@ -3,6 +3,7 @@
 #include "report/ReportEnums.h"
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainterPath>
 #include <QPicture>
@@ -34,6 +35,11 @@ struct PageFont {
     bool operator==(const PageFont&) const = default;
 };
 
+inline size_t qHash(const PageFont& font, size_t seed = 0)
+{
+    return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic, font.underline);
+}
+
 // How an outline or a line is stroked; a width of 0 draws nothing.
 struct PagePen {
     double width = 0.2; // mm
@@ -55,7 +61,7 @@ enum BorderSide : unsigned char {
 
 // One drawing instruction. Only the fields of its kind are read:
 //   Text      rect, text, font, color, hAlign, vAlign, wordWrap, rotation,
-//             borders + pen (border lines), fill (background)
+//             borders + pen (border lines), fill (background), overflowed
 //   Line      rect.topLeft() → rect.bottomRight(), pen
 //   Rect      rect, pen (outline), fill, cornerRadius
 //   Picture   rect, image, scaling
@@ -81,6 +87,9 @@ struct PagePrimitive {
     bool wordWrap = true;
     int rotation = 0; // degrees counter-clockwise about the centre of rect (Text)
     unsigned char borders = NoBorder; // BorderSide flags (Text)
+    // The text does not fit its box at its font: lines are left out or cut
+    // at the box's edges. The screen marks such a box; paper never shows it.
+    bool overflowed = false;
 
     // Outlines and fills (Text borders, Line, Rect, CheckBox)
     PagePen pen;

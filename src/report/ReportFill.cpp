@@ -4,6 +4,7 @@
 #include "report/ChartDrawing.h"
 #include "report/ChineseConverter.h"
 #include "report/EvalContext.h"
+#include "report/PagePainter.h"
 #include "report/ReportDataset.h"
 #include "report/ReportObjects.h"
 #include "report/ReportValue.h"
@@ -763,6 +764,11 @@ void AppendObjectPrimitives(CompiledObject& c, const QPointF& origin, const Eval
         p.borders = borders;
         p.pen = PenOf(t.borderWidth, t.borderColor, t.borderStyle);
         p.fill = t.fillColor;
+        if (!text.isEmpty()) {
+            if (t.shrinkToFit)
+                p.font.pointSize = PagePainter::fittingPointSize(p, t.minFontSize);
+            p.overflowed = !PagePainter::textFits(p);
+        }
         out.push_back(std::move(p));
         return;
     }

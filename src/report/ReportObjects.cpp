@@ -28,7 +28,9 @@ const PropertyTable& TextObject::table()
             .enumeration("borderStyle", &T::borderStyle, LineStyle::Solid)
             .color("fillColor", &T::fillColor, Qt::transparent)
             .text("displayFormat", &T::displayFormat)
-            .boolean("plainText", &T::plainText);
+            .boolean("plainText", &T::plainText)
+            .boolean("shrinkToFit", &T::shrinkToFit)
+            .number("minFontSize", &T::minFontSize, 6);
         return b.build();
     }();
     return t;

@@ -41,6 +41,10 @@ public:
     // Printed as typed: brackets are characters, never expressions (a company
     // name such as "深圳[华南]贸易" must not be evaluated).
     bool plainText = false;
+    // A text longer than its box is drawn smaller, down to minFontSize, so a
+    // long product name keeps its second line on a fixed form.
+    bool shrinkToFit = false;
+    double minFontSize = 6; // points
 };
 
 // A picture from a dataset blob field (`[DM1.Rmd_CpInfo."CPLogo"]`), a file, or embedded bytes.

@@ -49,6 +49,8 @@ std::optional<QString> checkObject(const ReportObject& object)
     if (auto* text = dynamic_cast<const TextObject*>(&object)) {
         if (!(text->fontSize > 0 && text->fontSize <= TemplateLimits::kFontSize))
             return QStringLiteral("%1：字号 %2 超出范围").arg(who).arg(text->fontSize);
+        if (!(text->minFontSize > 0 && text->minFontSize <= TemplateLimits::kFontSize))
+            return QStringLiteral("%1：最小字号 %2 超出范围").arg(who).arg(text->minFontSize);
         if (text->plainText) {
             if (text->text.size() > TemplateLimits::kExpressionLength)
                 return QStringLiteral("%1：文字超过 %2 个字符").arg(who).arg(TemplateLimits::kExpressionLength);

@@ -458,6 +458,12 @@ TEST_F(DesignerWindow, PropertyPanelEditsAreOneCommandEach)
     designer->document()->undoStack()->undo();
     EXPECT_EQ(panel->item(panel->rowOf("fontBold"), 1)->checkState(), Qt::Unchecked);
 
+    // A text may shrink to its box, down to a smallest size.
+    EXPECT_EQ(panel->item(panel->rowOf("shrinkToFit"), 0)->text(), "缩小字体以适应");
+    EXPECT_EQ(panel->item(panel->rowOf("minFontSize"), 0)->text(), "最小字号");
+    panel->item(panel->rowOf("shrinkToFit"), 1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(model().findObject("Memo1")->get("shrinkToFit").toBool());
+
     // Empty paper in a band shows the band's properties.
     click({200, 40});
     EXPECT_EQ(panel->elements().value(0), model().findPage("Page1")->findBand("MasterData1"));

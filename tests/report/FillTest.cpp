@@ -422,3 +422,74 @@ TEST(ReportTextLayout, WrapsAtTheBoxWidthTheSameWayForEveryDevice)
     turned.rotation = 0;
     EXPECT_GT(PagePainter::textLines(turned).size(), 1);
 }
+
+// ------------------------------------------------------------------ text that does not fit
+
+namespace {
+
+// The memo of a 40 × 6.5 mm cell at 9 pt (6 pt at the least when it may
+// shrink), filled with the text given.
+PagePrimitive FilledCell(const QString& text, bool shrinkToFit, bool wordWrap)
+{
+    ReportTemplate report;
+    ReportBand* band = AddBand(*AddPage(report, 100, 50), BandKind::ReportTitle, QStringLiteral("Title"), 10);
+    TextObject* cell = AddText(report, *band, QStringLiteral("Cell"), {0, 0, 40, 6.5}, QStringLiteral("[品名]"));
+    cell->fontSize = 9;
+    cell->shrinkToFit = shrinkToFit;
+    cell->minFontSize = 6;
+    cell->wordWrap = wordWrap;
+    ReportEngine engine;
+    engine.setTemplate(std::make_unique<ReportTemplate>(report));
+    engine.variables().set(QStringLiteral("品名"), text);
+    const std::vector<PreparedPage> pages = Fill(engine);
+    const QList<const PagePrimitive*> items = Items(pages.at(0), QStringLiteral("Cell"));
+    return items.isEmpty() ? PagePrimitive() : *items.front();
+}
+
+} // namespace
+
+TEST(ReportTextLayout, ShrinkToFitTakesTheLargestSizeThatFitsAndTheRestIsMarked)
+{
+    const QString fits = QStringLiteral("不锈钢合页");                             // one line at 9 pt
+    const QString longer = QStringLiteral("加厚型不锈钢多功能厨房置物架三层款"); // two lines at 9 pt
+    const QString endless = longer.repeated(4);                                   // more than two lines at 6 pt
+    enum Size { Kept, Shrunk, AtMinimum };
+    struct Case {
+        const char* what;
+        const QString& text;
+        bool shrinkToFit;
+        bool wordWrap;
+        Size size;
+        bool overflowed;
+    };
+    const Case cases[] = {
+        {"short text", fits, true, true, Kept, false},
+        {"long text", longer, true, true, Shrunk, false},
+        {"long text on one line", longer, true, false, Shrunk, false},
+        {"text too long even at the minimum", endless, true, true, AtMinimum, true},
+        {"long text that may not shrink", longer, false, true, Kept, true},
+        {"long line that may not shrink", longer, false, false, Kept, true},
+        {"short text that may not shrink", fits, false, true, Kept, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PagePrimitive cell = FilledCell(c.text, c.shrinkToFit, c.wordWrap);
+        ASSERT_EQ(cell.text, c.text);
+        EXPECT_EQ(cell.overflowed, c.overflowed);
+        EXPECT_EQ(PagePainter::textFits(cell), !c.overflowed);
+        switch (c.size) {
+        case Kept: EXPECT_EQ(cell.font.pointSize, 9); break;
+        case AtMinimum: EXPECT_EQ(cell.font.pointSize, 6); break;
+        case Shrunk: {
+            EXPECT_LT(cell.font.pointSize, 9);
+            EXPECT_GE(cell.font.pointSize, 6);
+            // The largest that fits: half a point more does not.
+            PagePrimitive larger = cell;
+            larger.font.pointSize += 0.5;
+            EXPECT_FALSE(PagePainter::textFits(larger));
+            EXPECT_EQ(PagePainter::textLines(cell).join(QString()), c.text);
+            break;
+        }
+        }
+    }
+}

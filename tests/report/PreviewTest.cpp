@@ -1,3 +1,4 @@
+#include "report/PageRenderers.h"
 #include "report/ReportEngine.h"
 #include "report/ReportObjects.h"
 #include "report/ui/ReportPreview.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -256,6 +258,63 @@ TEST_F(PreviewWindow, ShowsWhatTheEngineFilled)
         for (int x = 0; x < shot.width(); x += 2)
             dark += qGray(shot.pixel(x, y)) < 60;
     EXPECT_GT(dark, 10);
+}
+
+namespace {
+
+// Pixels of the image inside the rectangle that are plainly red.
+int RedPixels(const QImage& image, const QRect& area)
+{
+    int red = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return red;
+}
+
+} // namespace
+
+TEST_F(PreviewWindow, MarksTextThatDoesNotFitOnTheScreenOnly)
+{
+    PreparedPage page;
+    page.size = QSizeF(241, 140);
+    PagePrimitive cut = PagePrimitive::makeText(QRectF(20, 20, 40, 6.5), QStringLiteral("加厚型不锈钢多功能厨房置物架三层款"));
+    cut.overflowed = true;
+    PagePrimitive whole = PagePrimitive::makeText(QRectF(20, 60, 40, 6.5), QStringLiteral("不锈钢合页"));
+    page.items = {cut, whole};
+    open({page});
+
+    // The sheet starts 12 pixels into the page widget.
+    const QImage shot = preview->pageWidget()->grab().toImage();
+    const double pxPerMm = (shot.width() - 24) / page.size.width();
+    auto cornerOf = [&](const PagePrimitive& item) {
+        const QPointF corner = QPointF(12, 12) + item.rect.bottomRight() * pxPerMm;
+        const int span = int(std::ceil(2 * pxPerMm)) + 2;
+        return QRect(int(corner.x()) - span, int(corner.y()) - span, span + 2, span + 2);
+    };
+    EXPECT_GT(RedPixels(shot, cornerOf(cut)), int(pxPerMm * pxPerMm)); // a 2 mm triangle holds 2 mm²
+    EXPECT_EQ(RedPixels(shot, cornerOf(whole)), 0);
+    EXPECT_EQ(RedPixels(shot, shot.rect()), RedPixels(shot, cornerOf(cut)));
+
+    // Files and paper show the page without it.
+    const QImage png = PngPageSink::renderPage(page, 96);
+    EXPECT_EQ(RedPixels(png, png.rect()), 0);
+    ASSERT_TRUE(preview->exportTo("pdf", dir.filePath("cut.pdf")));
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), dir.filePath("cut.pdf"), dir.filePath("cut")});
+    ASSERT_TRUE(raster.waitForFinished(30000));
+    const QImage fromPdf(dir.filePath("cut.png"));
+    ASSERT_FALSE(fromPdf.isNull());
+    EXPECT_EQ(RedPixels(fromPdf, fromPdf.rect()), 0);
+    int ink = 0; // the text itself is there
+    for (int y = int(20 / 25.4 * 96); y < int(26.5 / 25.4 * 96); ++y)
+        for (int x = int(20 / 25.4 * 96); x < int(60 / 25.4 * 96); ++x)
+            ink += qGray(fromPdf.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 20);
 }
 
 TEST_F(PreviewWindow, AnEmptyJobOffersNothingToPrint)

@@ -32,6 +32,8 @@ TEST(ReportProperties, TextObjectReadAndSetByName)
         {"visible", true, true},
         {"wordWrap", QStringLiteral("false"), false},
         {"rotation", 90, 90},
+        {"shrinkToFit", true, true},
+        {"minFontSize", 6.5, 6.5},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.property);

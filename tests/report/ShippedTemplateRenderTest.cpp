@@ -78,7 +78,7 @@ const QString LongName = QStringLiteral("加厚型不锈钢多功能厨房置物
 // The note as the note window hands it over: header columns on every line,
 // the two remarks as "A.bz" and "B.bz". Three lines, 123.45 in all; the
 // statement's rows put the last line on a second note.
-std::unique_ptr<MemoryDataset> NoteLines(const QString& name, bool twoNotes)
+std::unique_ptr<MemoryDataset> NoteLines(const QString& name, bool twoNotes, const QString& thirdItem = LongName)
 {
     const QStringList fields = {"code", "clientcode", "clientname", "tel", "address", "contactman", "orderdate",
                                 "payment", "handman", "username", "CarNumber", "Driver", "ContractNo", "A.bz",
@@ -95,7 +95,7 @@ std::unique_ptr<MemoryDataset> NoteLines(const QString& name, bool twoNotes)
         {NoteNo, "2024-01-05", "CP0001", "不锈钢合页", "4寸 加厚", "银色", "副", 10, 0.25, 5.5, 55, ""},
         {NoteNo, "2024-01-05", "CP0002", "镀锌角码", "50×50mm", "本色", "盒", 3, 1.2, 12.15, 36.45,
          "客户指定蓝色包装"},
-        {twoNotes ? QStringLiteral("XSD-20240112-0002") : NoteNo, twoNotes ? "2024-01-12" : "2024-01-05", "CP0003", LongName, "三层 60cm", "黑色", "个", 4, 3.5, 8,
+        {twoNotes ? QStringLiteral("XSD-20240112-0002") : NoteNo, twoNotes ? "2024-01-12" : "2024-01-05", "CP0003", thirdItem, "三层 60cm", "黑色", "个", 4, 3.5, 8,
          32, ""},
     };
     for (const Line& l : lines)
@@ -365,6 +365,54 @@ TEST(ShippedTemplates, LayoutStaysInsideThePaperWithoutOverlaps)
                 EXPECT_LE(fixedHeight, height + Tolerance) << "a full form runs over the sheet";
             }
         }
+    }
+}
+
+// A product name of 60 characters shrinks in the cell of a form with room
+// for two lines and prints whole without a mark; in a cell of one line at the
+// smallest size it is drawn at that size and marked.
+TEST(ShippedTemplates, ALongProductNameShrinksToFitItsCell)
+{
+    const QString name = QStringLiteral("304不锈钢内六角圆柱头螺丝M8×60mm全牙GB70.1镀镍加硬款DIN912-A2-70（每盒100只装）黑色带垫片");
+    ASSERT_EQ(name.size(), 60);
+    const QList<Shipped> all = AllShipped();
+    struct Case {
+        int id;
+        bool fits;
+    };
+    for (const Case c : {Case{64, true}, Case{71, false}}) {
+        SCOPED_TRACE(c.id);
+        const Shipped s = *std::find_if(all.cbegin(), all.cend(), [&](const Shipped& t) { return t.id == c.id; });
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        const auto* cell = report->findObjectAs<TextObject>(QStringLiteral("DItemName"));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->shrinkToFit);
+        EXPECT_EQ(cell->minFontSize, 6);
+        ReportEngine engine;
+        AddFixture(engine);
+        engine.setDataset(NoteLines(QStringLiteral("FSaleXSD.XSReport"), false, name));
+        engine.setTemplate(std::move(report));
+        PageCollector pages;
+        ASSERT_TRUE(engine.preparePages(pages));
+        const PagePrimitive* drawn = nullptr;
+        for (const PagePrimitive* item : Items(pages.pages.at(0), QStringLiteral("DItemName")))
+            if (item->text.contains(name))
+                drawn = item;
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->overflowed, !c.fits);
+        EXPECT_GE(drawn->font.pointSize, 6);
+        EXPECT_LT(drawn->font.pointSize, 8);
+        if (!c.fits) {
+            EXPECT_EQ(drawn->font.pointSize, 6);
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
+        ASSERT_TRUE(engine.exportPdf(pdf));
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                 .remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(text.contains(name)) << text.toStdString();
     }
 }
 

@@ -74,6 +74,9 @@ TEST(TemplateLimits, LoaderRefusesWhatWouldCrashOrStallNamingTheObject)
         {"deep expression", replaced("\"text\": \"[公司名称]送货单\"", QStringLiteral("\"text\": \"[%1]\"").arg(deep)), "Memo1"},
         {"long text", replaced("\"text\": \"[公司名称]送货单\"", QStringLiteral("\"text\": \"%1\"").arg(QString(10001, u'字'))), "Memo1"},
         {"font of 0 points", replaced("\"fontSize\": 14", "\"fontSize\": 0"), "Memo1"},
+        {"smallest font of 6 points", replaced("\"fontSize\": 14", "\"fontSize\": 14, \"shrinkToFit\": true, \"minFontSize\": 6"), nullptr},
+        {"smallest font of 0 points", replaced("\"fontSize\": 14", "\"fontSize\": 14, \"minFontSize\": 0"), "Memo1"},
+        {"smallest font of 1001 points", replaced("\"fontSize\": 14", "\"fontSize\": 14, \"minFontSize\": 1001"), "Memo1"},
         {"huge position", replaced("\"name\": \"Memo1\", \"left\": 0", "\"name\": \"Memo1\", \"left\": 1e308"), "Memo1"},
         {"paper of 1 mm", replaced("\"paperWidth\": 120", "\"paperWidth\": 1"), "Page1"},
     };

@@ -37,6 +37,8 @@ namespace qm::report {
 namespace {
 
 constexpr double ThumbnailDpi = 20;
+// The side of the mark on a text box whose text does not fit.
+constexpr double OverflowMarkMm = 2;
 
 void Tell(Prompter& prompter, QWidget* parent, const QString& text, Prompter::Icon icon)
 {
@@ -84,6 +86,28 @@ bool RunSink(PageSink& sink, const std::vector<PreparedPage>& pages, QString* er
     if ((!ok || !finished) && error)
         *error = sink.errorText();
     return ok && finished;
+}
+
+// A red triangle in the bottom-right corner of each text box whose text does
+// not fit, so the operator sees it before printing. Only the screen shows it:
+// the page's own drawing (paper, PDF, pictures) has no such mark.
+void PaintOverflowMarks(QPainter& painter, const PreparedPage& page, const QRectF& sheet)
+{
+    painter.save();
+    painter.translate(sheet.topLeft());
+    painter.scale(sheet.width() / page.size.width(), sheet.height() / page.size.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 0, 0));
+    for (const PagePrimitive& item : page.items) {
+        if (item.kind != PagePrimitive::Kind::Text || !item.overflowed)
+            continue;
+        const QRectF box = item.rect.normalized();
+        const double side = std::min({OverflowMarkMm, box.width(), box.height()});
+        const QPointF corner = box.bottomRight();
+        const QPointF mark[3] = {corner, corner - QPointF(side, 0), corner - QPointF(0, side)};
+        painter.drawPolygon(mark, 3);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -145,6 +169,7 @@ void PreviewPageWidget::paintEvent(QPaintEvent*)
     options.fillWhite = true;
     options.drawBackground = true; // the scanned form is shown, never printed unless asked
     PagePainter::paint(p, *m_page, sheet, options);
+    PaintOverflowMarks(p, *m_page, sheet);
 }
 
 void PreviewPageWidget::wheelEvent(QWheelEvent* event)

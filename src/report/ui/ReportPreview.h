@@ -123,7 +123,8 @@ private:
     QList<QAction*> m_actions;
 };
 
-// The page on screen at the preview's zoom, drawn by the engine's page painter.
+// The page on screen at the preview's zoom, drawn by the engine's page painter,
+// with a red corner on each text box whose text does not fit.
 class PreviewPageWidget : public QWidget {
     Q_OBJECT
 public:
