@@ -220,12 +220,15 @@ TEST_P(TFMainTest, ALostConnectionIsShownByACommandAndTheProgramGoesOn)
     EXPECT_EQ(main.findChild<QWidget*>("TFrmUser"), nullptr);
     EXPECT_TRUE(main.isVisible());
 
-    // Closing the program still closes it, after saying its log line failed.
+    // Closing the program still closes it, after saying its log line and
+    // the work at close (the backup it may owe) failed.
     prompter.clear();
     prompter.answers = {Prompter::Answer::Yes};
     main.setCloseWithoutAsking(false);
     EXPECT_TRUE(main.close());
-    EXPECT_EQ(prompter.shown.size(), 2);
+    ASSERT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown[1].message.icon, Prompter::Icon::Error);
+    EXPECT_EQ(prompter.shown[2].message.icon, Prompter::Icon::Error);
 }
 
 TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
