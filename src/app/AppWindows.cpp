@@ -11,6 +11,8 @@
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
 #include "masterdata/ui/NameListWindow.h"
+#include "masterdata/ui/TFClient.h"
+#include "masterdata/ui/TFProduct.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
@@ -76,6 +78,16 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_Options"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmOptions(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_Client"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFClient(s, parent);
+        window->setPrintCommands(&printingOf(main, s));
+        return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_Product"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFProduct(s, parent);
+        window->setPrintCommands(&printingOf(main, s));
+        return window;
     });
     main.setWindowFactory(QStringLiteral("Act_User"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUser(s, parent);
