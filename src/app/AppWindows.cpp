@@ -14,6 +14,8 @@
 #include "maintenance/Upkeep.h"
 #include "maintenance/ui/MaintenanceWindows.h"
 #include "masterdata/ui/NameListWindow.h"
+#include "masterdata/ui/TFClient.h"
+#include "masterdata/ui/TFProduct.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
@@ -109,6 +111,16 @@ void RegisterAppWindows(TFMain& main)
         else
             prompter.error(parent, outcome.message, QStringLiteral("注意"));
         return nullptr;
+    });
+    main.setWindowFactory(QStringLiteral("Act_Client"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFClient(s, parent);
+        window->setPrintCommands(&printingOf(main, s));
+        return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_Product"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFProduct(s, parent);
+        window->setPrintCommands(&printingOf(main, s));
+        return window;
     });
     main.setWindowFactory(QStringLiteral("Act_User"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmUser(s, parent);

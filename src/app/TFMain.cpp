@@ -20,6 +20,7 @@
 #include "store/Settings.h"
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/WindowActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,6 @@ namespace qm {
 namespace {
 
 // Said by a command whose window the program does not have yet.
-const QString kNotYetMessage = QStringLiteral("“%1”功能暂未开放。");
 
 // The background picture, drawn stretched or centred in proportion.
 class BackgroundView : public QLabel {
@@ -455,7 +455,7 @@ void TFMain::openWindow(const CommandSpec& spec, QAction* action)
     const auto factory = m_factories.constFind(name);
     if (factory == m_factories.constEnd()) {
         // A command whose window the program does not have yet says so.
-        m_services.prompter().inform(this, kNotYetMessage.arg(captionOf(action)));
+        m_services.prompter().inform(this, NotYetOpenMessage(captionOf(action)));
         return;
     }
 
@@ -549,7 +549,7 @@ void TFMain::runCustom(const QString& name)
         QWidget* window = (*f)(m_services, this);
         delete window;
     } else if (QAction* action = command(name)) {
-        prompter.inform(this, kNotYetMessage.arg(captionOf(action)));
+        prompter.inform(this, NotYetOpenMessage(captionOf(action)));
     }
 }
 

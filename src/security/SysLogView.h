@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 
@@ -44,6 +46,8 @@ struct ListPrintJob {
     QString sql;         // the rows, with '?' placeholders
     QVariantList params;
     QString logSubject;  // the print's log line: subject + " 打印成功！"
+    // Report variables the job sets first ("制单人").
+    QList<QPair<QString, QString>> variables;
 };
 
 // How list templates are previewed, printed and designed; lent by the

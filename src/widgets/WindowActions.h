@@ -23,6 +23,12 @@ struct WindowActionSpec {
     std::optional<QStyle::StandardPixmap> icon = std::nullopt;
 };
 
+// What a command whose window the program does not have yet says.
+inline QString NotYetOpenMessage(const QString& caption)
+{
+    return QStringLiteral("“%1”功能暂未开放。").arg(caption);
+}
+
 // The one way a window makes its commands: the action belongs to the
 // window, its shortcut is active while the window is, and triggering it
 // runs `run` through the SafetyNet, so an error of the database is shown

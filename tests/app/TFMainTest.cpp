@@ -236,8 +236,8 @@ TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
     TFMain main(*services);
     RegisterAppWindows(main);
     main.show();
-    main.command("Act_Product")->trigger();
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("“产品资料”功能暂未开放。"));
+    main.command("Act_BaseSMS")->trigger();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("“短信常用短语”功能暂未开放。"));
 }
 
 } // namespace

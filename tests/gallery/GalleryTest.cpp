@@ -5,7 +5,11 @@
 #include "app/TFrmAbout.h"
 #include "security/LoginService.h"
 #include "maintenance/DemoData.h"
+#include "masterdata/ui/TFClient.h"
+#include "masterdata/ui/TFProduct.h"
 #include "masterdata/ui/TFrmCustomerSelect.h"
+#include "masterdata/ui/TFrmProductTypeBatch.h"
+#include "masterdata/ui/TFrmShowPicture.h"
 #include "masterdata/ui/TFrmSelectClient.h"
 #include "masterdata/ui/TFrmSelectProduct.h"
 #include "notes/ui/TFSaleXSD.h"
@@ -114,6 +118,17 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmSelectProduct(*services, note), "TFrmSelectProduct");
     snap(new TFrmSelectClient(*services), "TFrmSelectClient");
     snap(new TFrmCustomerSelect(*services), "TFrmCustomerSelect");
+    snap(new TFClient(*services), "TFClient", QSize(1100, 720));
+    snap(new TFProduct(*services), "TFProduct", QSize(1100, 720));
+    {
+        TFProduct owner(*services);
+        snap(new TFrmProductTypeBatch(*services, owner), "TFrmProductTypeBatch");
+        QPixmap picture(400, 260);
+        picture.fill(QColor(0x3a, 0x7b, 0xd5));
+        const QString file = QDir::temp().filePath(QStringLiteral("quillmark-gallery-picture.png"));
+        picture.save(file);
+        snap(new TFrmShowPicture(file), "TFrmShowPicture", QSize(640, 480));
+    }
 
     // The note window in both modes: browsing the demo notes, and a new note.
     auto* notes = new TFSaleXSD(*services);

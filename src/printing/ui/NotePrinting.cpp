@@ -237,6 +237,8 @@ void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool prev
             return;
         }
         engine.reportTemplate()->title = row->name;
+        for (const auto& [name, value] : job.variables)
+            m_variables.set(name, value);
         engine.setDataset(NotePrintData::readDataset(job.datasetName, m_services.db(), job.sql, job.params));
         const QString subject = job.logSubject;
         // List templates go to the default printer with the printer dialog.

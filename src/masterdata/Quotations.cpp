@@ -1,0 +1,159 @@
+#include "masterdata/Quotations.h"
+
+#include "store/Database.h"
+
+#include <QSqlQuery>
+
+namespace qm {
+
+QuotationRow QuotationRow::fromRecord(const QSqlRecord& r)
+{
+    QuotationRow q;
+    q.id = r.value(QStringLiteral("fID")).toLongLong();
+    q.customerCode = r.value(QStringLiteral("fCCode")).toString();
+    q.customerName = r.value(QStringLiteral("fCName")).toString();
+    q.productCode = r.value(QStringLiteral("fPCode")).toString();
+    q.productName = r.value(QStringLiteral("fPName")).toString();
+    q.spec = r.value(QStringLiteral("fSpec")).toString();
+    q.color = r.value(QStringLiteral("fColor")).toString();
+    q.type = r.value(QStringLiteral("fType")).toString();
+    q.unit = r.value(QStringLiteral("fUnit")).toString();
+    q.price = r.value(QStringLiteral("fPrice")).toDouble();
+    q.date = Dialect::toDateTime(r.value(QStringLiteral("fQDate")));
+    q.memo = r.value(QStringLiteral("fMemo")).toString();
+    return q;
+}
+
+QList<QuotationRow> QuotationStore::list(const QString& code, bool newestFirst) const
+{
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT fID, fCCode, fCName, fPCode, fPName, fSpec, fColor, fType, fUnit, "
+                                            "fPrice, fQDate, fMemo FROM tQuotation WHERE %1 = ? ORDER BY fID%2")
+                                 .arg(m_key, newestFirst ? QStringLiteral(" DESC") : QString()),
+                             {code});
+    QList<QuotationRow> rows;
+    while (q.next())
+        rows.append(QuotationRow::fromRecord(q.record()));
+    return rows;
+}
+
+void QuotationStore::removeAll(const QString& code)
+{
+    m_db.exec(QStringLiteral("DELETE FROM tQuotation WHERE %1 = ?").arg(m_key), {code});
+}
+
+void QuotationStore::write(QList<QuotationRow>& rows, const QList<qint64>& removedIds)
+{
+    const Dialect& d = m_db.dialect();
+    Transaction tx(m_db);
+    for (qint64 id : removedIds)
+        m_db.exec(QStringLiteral("DELETE FROM tQuotation WHERE fID = ?"), {id});
+    QList<qint64> newIds;
+    for (const QuotationRow& r : rows) {
+        const QVariant date = r.date.isValid() ? d.toDb(r.date) : QVariant(QMetaType::fromType<QString>());
+        if (r.id == 0) {
+            QSqlQuery q = m_db.query(
+                QStringLiteral("INSERT INTO tQuotation (fCCode, fCName, fPCode, fPName, fSpec, fColor, fType, fUnit, "
+                               "fPrice, fQDate, fMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING fID"),
+                {r.customerCode, r.customerName, r.productCode, r.productName, r.spec, r.color, r.type, r.unit,
+                 r.price, date, r.memo});
+            newIds << (q.next() ? q.value(0).toLongLong() : 0);
+        } else {
+            newIds << r.id;
+            if (r.changed)
+            m_db.exec(QStringLiteral("UPDATE tQuotation SET fPrice = ?, fQDate = ?, fMemo = ? WHERE fID = ?"),
+                      {r.price, date, r.memo, r.id});
+        }
+    }
+    tx.commit();
+    // Written rows are stored rows from now on.
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].id = newIds.at(i);
+        rows[i].changed = false;
+    }
+}
+
+bool QuotationEditor::hasPending() const
+{
+    if (!m_removedIds.isEmpty())
+        return true;
+    for (const QuotationRow& r : m_rows)
+        if (r.id == 0 || r.changed)
+            return true;
+    return false;
+}
+
+void QuotationEditor::show(QList<QuotationRow> rows)
+{
+    m_editing = false;
+    m_rows = std::move(rows);
+    m_removedIds.clear();
+}
+
+void QuotationEditor::beginEdit(bool emptyFirst)
+{
+    if (emptyFirst) {
+        m_rows.clear();
+        m_removedIds.clear();
+    }
+    m_editing = true;
+}
+
+void QuotationEditor::append(const QuotationRow& row)
+{
+    QuotationRow r = row;
+    r.id = 0;
+    m_rows.append(r);
+}
+
+QuotationRow* QuotationEditor::editable(int row)
+{
+    if (!m_editing || row < 0 || row >= m_rows.size())
+        return nullptr;
+    QuotationRow* r = &m_rows[row];
+    r->changed = true;
+    return r;
+}
+
+void QuotationEditor::setPrice(int row, double price)
+{
+    if (QuotationRow* r = editable(row))
+        r->price = price;
+}
+
+void QuotationEditor::setDate(int row, const QDateTime& date)
+{
+    if (QuotationRow* r = editable(row))
+        r->date = date;
+}
+
+void QuotationEditor::setMemo(int row, const QString& memo)
+{
+    if (QuotationRow* r = editable(row))
+        r->memo = memo;
+}
+
+void QuotationEditor::removeRow(int row)
+{
+    if (!m_editing || row < 0 || row >= m_rows.size())
+        return;
+    if (m_rows.at(row).id != 0)
+        m_removedIds.append(m_rows.at(row).id);
+    m_rows.removeAt(row);
+}
+
+void QuotationEditor::save(QuotationStore& store)
+{
+    // The list is not read again: after an add it still shows only the new rows.
+    store.write(m_rows, m_removedIds);
+    m_removedIds.clear();
+    m_editing = false;
+}
+
+void QuotationEditor::cancel()
+{
+    m_rows.clear();
+    m_removedIds.clear();
+    m_editing = false;
+}
+
+} // namespace qm

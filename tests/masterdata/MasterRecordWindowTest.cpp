@@ -1,0 +1,273 @@
+#include "masterdata/ui/TFClient.h"
+#include "masterdata/ui/TFProduct.h"
+#include "masterdata/ui/TFrmCustomerSelect.h"
+#include "masterdata/ui/TFrmProductTypeBatch.h"
+#include "masterdata/ui/TFrmShowPicture.h"
+#include "store/Settings.h"
+#include "support/WindowTest.h"
+#include "widgets/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrlQuery>
+
+using namespace qm;
+
+namespace {
+
+class MasterRecordWindowTest : public test::WindowTest {
+protected:
+    template <class Window>
+    Window* open()
+    {
+        auto* w = new Window(*services);
+        window = w;
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        WindowTest::TearDown();
+    }
+    void press(Qt::Key key) { QTest::keyClick(window, key); }
+    void trigger(const char* name)
+    {
+        QAction* a = window->findChild<QAction*>(name);
+        ASSERT_TRUE(a) << name;
+        a->trigger();
+    }
+    QLineEdit* edit(const QString& column) { return qobject_cast<QLineEdit*>(window->box(column)); }
+    QComboBox* combo(const QString& column) { return qobject_cast<QComboBox*>(window->box(column)); }
+    static void keys(QWidget* box, const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(box, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(box, &commit);
+            }
+        }
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return store->main().scalar(sql, params).toInt(); }
+    QString text(const QString& sql) { return store->main().scalar(sql).toString(); }
+
+    QPointer<MasterRecordWindow> window;
+};
+
+TEST_P(MasterRecordWindowTest, ACustomerIsTypedInSavedAndGrowsThePickLists)
+{
+    Settings(store->main()).set(1143, "N");
+    open<TFClient>();
+    EXPECT_FALSE(window->findChild<QAction*>("Act_ok")->isEnabled());
+    EXPECT_FALSE(window->findChild<QWidget*>("QuotationPanel")->isVisible()); // 1143 is off
+
+    press(Qt::Key_F2);
+    ASSERT_TRUE(window->isEditing());
+    EXPECT_EQ(edit("code")->text(), "KH0001");
+    EXPECT_FALSE(edit("code")->isEnabled()); // codes are made
+    EXPECT_EQ(QApplication::focusWidget(), edit("name"));
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(window->box("Flags"))->isChecked());
+    EXPECT_EQ(combo("ywgd")->currentText(), ""); // the administrator is no salesman
+    keys(edit("name"), "客户");
+    EXPECT_EQ(edit("spell")->text(), "KH");
+    combo("simple")->setFocus();
+    keys(combo("simple")->lineEdit(), "月结九十天");
+    QTest::keyClick(combo("simple")->lineEdit(), Qt::Key_Return); // Enter walks on and the list grows
+    EXPECT_NE(QApplication::focusWidget(), combo("simple")->lineEdit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Options WHERE A_Type = '付款方式' AND A_Name = '月结九十天'"), 1);
+    EXPECT_GE(combo("simple")->findText("月结九十天"), 0);
+    press(Qt::Key_F6);
+    EXPECT_FALSE(window->isEditing()) << prompter.lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE code = 'KH0001' AND name = '客户' AND spell = 'KH' "
+                    "AND simple = '月结九十天' AND Flags = -1"),
+              1);
+    EXPECT_EQ(window->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(edit("name")->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+
+    // A note uses it: the delete says so and keeps it.
+    store->main().exec("INSERT INTO Xsfh (code, clientcode) VALUES ('N1', 'KH0001')");
+    prompter.clear();
+    press(Qt::Key_F4);
+    EXPECT_EQ(prompter.lastText(), "客户编号：KH0001 客户名称：客户，已发生业务单据来往，不能被删除！");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+
+    // The web search names the customer in the query key wd.
+    const QUrl url = MasterRecordWindow::webSearchUrl("甲&乙 公司");
+    EXPECT_EQ(url.scheme(), "https");
+    EXPECT_EQ(QUrlQuery(url).queryItemValue("wd", QUrl::FullyDecoded), "甲&乙 公司");
+    EXPECT_EQ(window->findChild<QAction*>("Act_WebSearch")->text(), "在百度中搜索“客户”");
+
+    // Import has no window yet and says so.
+    prompter.clear();
+    press(Qt::Key_F8);
+    EXPECT_EQ(prompter.lastText(), "“客户资料导入”功能暂未开放。");
+}
+
+TEST_P(MasterRecordWindowTest, QuickSearchRunsOnEnterAndOnlyTheOperatorsOwnCustomersShow)
+{
+    store->main().exec("INSERT INTO Client (code, name, tel, ywgd) VALUES ('A1', '甲', '0571', '李四')");
+    store->main().exec("INSERT INTO Client (code, name, tel, ywgd) VALUES ('A2', '乙', '0572', '王五')");
+    store->main().exec("INSERT INTO Client (code, name, tel, ywgd) VALUES ('B1', '丙', '0571', '李四')");
+    open<TFClient>();
+    auto* tel = window->findChild<QLineEdit*>("Search_tel");
+    keys(tel, "0571");
+    QTest::keyClick(tel, Qt::Key_Return);
+    EXPECT_EQ(window->grid()->model()->rowCount(), 2);
+    delete window.data();
+
+    store->main().exec("INSERT INTO Employee (A_Code, A_Name, A_JCSJ, A_Lock, A_LookSell) VALUES ('li', '李四', ?, 0, -1)",
+                       {QString(32, '1')});
+    loginAs("li");
+    open<TFClient>();
+    EXPECT_EQ(window->grid()->model()->rowCount(), 2);
+    press(Qt::Key_F2);
+    EXPECT_EQ(combo("ywgd")->currentText(), "李四");
+}
+
+TEST_P(MasterRecordWindowTest, ProductQuotationsForTickedCustomersAreWrittenOnlyOnSave)
+{
+    Settings settings(store->main());
+    settings.set(1143, "Y");
+    settings.set(1121, "N");
+    store->main().exec("INSERT INTO ItemCode (code, name, spec, PicPath) VALUES ('P1', '螺丝', 'M6', '/nowhere/gone.jpg')");
+    for (const char* code : {"C1", "C2", "C3"})
+        store->main().exec("INSERT INTO Client (code, name) VALUES (?, ?)", {code, QString("客户") + code});
+    auto* products = open<TFProduct>();
+    EXPECT_TRUE(window->findChild<QWidget*>("QuotationPanel")->isVisible());
+    EXPECT_FALSE(window->box("cbj")->isVisible());
+    EXPECT_TRUE(window->grid()->isColumnHidden(window->grid()->columnOf("cbj")));
+    // A missing picture shows nothing, and a double click in browse mode does nothing.
+    EXPECT_TRUE(products->picturePreview()->pixmap().isNull());
+    EXPECT_EQ(products->picturePreview()->toolTip(), "");
+    int dialogs = 0;
+    window->setDialogRunner([&](QDialog& dialog) {
+        ++dialogs;
+        auto* picker = qobject_cast<TFrmCustomerSelect*>(&dialog);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->search();
+        picker->tickAll();
+        picker->confirm();
+        return picker->result();
+    });
+    products->previewDoubleClicked();
+    EXPECT_EQ(dialogs, 0);
+
+    trigger("Act_QAdd");
+    EXPECT_EQ(dialogs, 1);
+    auto* quotations = window->findChild<QTableView*>("QuotationGrid");
+    EXPECT_EQ(quotations->model()->rowCount(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 0);
+    EXPECT_FALSE(window->grid()->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("Act_QSave")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("Act_QAdd")->isEnabled());
+    quotations->model()->setData(quotations->model()->index(1, 2), "8.5");
+    trigger("Act_QSave");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fPCode = 'P1' AND fPName = '螺丝' AND fSpec = 'M6'"), 3);
+    EXPECT_EQ(store->main().scalar("SELECT fPrice FROM tQuotation WHERE fCCode = 'C2'").toDouble(), 8.5);
+    EXPECT_TRUE(window->grid()->isEnabled());
+
+    // The order chosen is kept for the next opening.
+    trigger("Act_OldestFirst");
+    window->close();
+    EXPECT_EQ(Settings(store->main()).text(1123), "N");
+}
+
+TEST_P(MasterRecordWindowTest, BatchCategoryTakesTheCurrentProductWhenNoneIsSelected)
+{
+    for (const char* code : {"P1", "P2", "P3", "Q1"})
+        store->main().exec("INSERT INTO ItemCode (code, name, parent) VALUES (?, '笔', '旧')", {code});
+    store->main().exec("INSERT INTO tProductType (A_Name) VALUES ('文具')");
+    auto* products = open<TFProduct>();
+    window->grid()->setCurrentRow(1);
+    window->grid()->clearSelection();
+    struct Case {
+        const char* scope;
+        const char* search;
+        QStringList renamed;
+    };
+    const Case cases[] = {{"ScopeSelected", "", {"P2"}}, {"ScopeAll", "P", {"P1", "P2", "P3"}}};
+    for (const Case& c : cases) {
+        store->main().exec("UPDATE ItemCode SET parent = '旧'");
+        auto* search = window->findChild<QLineEdit*>("Search_code");
+        search->setText(c.search);
+        products->runQuery();
+        window->grid()->setCurrentRow(1);
+        window->grid()->clearSelection();
+        TFrmProductTypeBatch batch(*services, *products);
+        prompter.clear();
+        batch.confirm();
+        EXPECT_EQ(prompter.lastText(), "您还没有指定分类！");
+        batch.findChild<QComboBox*>("Category")->setCurrentText("文具");
+        batch.findChild<QRadioButton*>(c.scope)->setChecked(true);
+        batch.confirm();
+        QStringList renamed;
+        QSqlQuery q = store->main().query("SELECT code FROM ItemCode WHERE parent = '文具' ORDER BY code");
+        while (q.next())
+            renamed << q.value(0).toString();
+        EXPECT_EQ(renamed, c.renamed) << c.scope;
+    }
+}
+
+TEST_P(MasterRecordWindowTest, ThePictureViewerCentresSavesAndHandsTheViewerACopy)
+{
+    QTemporaryDir dir;
+    QPixmap picture(100, 50);
+    picture.fill(Qt::red);
+    const QString file = dir.filePath("p.png");
+    ASSERT_TRUE(picture.save(file));
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    TFrmShowPicture viewer(file);
+    viewer.show();
+    viewer.area()->resize(400, 300);
+    EXPECT_EQ(viewer.area()->pictureRect(), QRect(150, 125, 100, 50)); // centred, never enlarged
+    viewer.findChild<QRadioButton*>("Stretched")->setChecked(true);
+    EXPECT_EQ(viewer.area()->pictureRect(), viewer.area()->rect());
+
+    // Saved as its own format whatever the name says.
+    const QString saved = dir.filePath("copy.jpg");
+    ASSERT_TRUE(viewer.savePicture(saved));
+    QFile out(saved);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), bytes);
+
+    // The address goes to a browser widget of ours instead of the desktop.
+    QTextBrowser catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "setSource");
+    const QString temp = viewer.openInViewer();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(temp, QDir::temp().filePath("Temp.jpg"));
+    EXPECT_EQ(catcher.source(), QUrl::fromLocalFile(temp));
+    QFile copy(temp);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+
+    TFrmShowPicture none(dir.filePath("missing.jpg"));
+    EXPECT_FALSE(none.hasPicture());
+    EXPECT_TRUE(none.openInViewer().isEmpty());
+}
+
+QM_ON_BOTH_ENGINES(MasterRecordWindowTest);
+
+} // namespace
