@@ -4,6 +4,7 @@
 #include "masterdata/ui/TFrmProductTypeBatch.h"
 #include "masterdata/ui/TFrmShowPicture.h"
 #include "store/Settings.h"
+#include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 
@@ -54,18 +55,7 @@ protected:
     }
     QLineEdit* edit(const QString& column) { return qobject_cast<QLineEdit*>(window->box(column)); }
     QComboBox* combo(const QString& column) { return qobject_cast<QComboBox*>(window->box(column)); }
-    static void keys(QWidget* box, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(box, c.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(box, &commit);
-            }
-        }
-    }
+    static void keys(QWidget* box, const QString& text) { test::TypeInto(box, text); }
     int count(const QString& sql, const QVariantList& params = {}) { return store->main().scalar(sql, params).toInt(); }
     QString text(const QString& sql) { return store->main().scalar(sql).toString(); }
 

@@ -1,5 +1,6 @@
 #include "masterdata/NameList.h"
 #include "masterdata/ui/NameListWindow.h"
+#include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 
@@ -37,27 +38,8 @@ protected:
         WindowTest::TearDown();
     }
     QAction* action(const char* objectName) { return window->findChild<QAction*>(objectName); }
-    void click(const char* objectName)
-    {
-        QAction* a = action(objectName);
-        ASSERT_TRUE(a) << objectName;
-        auto* button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>("ToolBar1")->widgetForAction(a));
-        ASSERT_TRUE(button) << objectName;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // Letters come as key presses, Chinese as the input method commits it.
-    static void keys(QLineEdit* edit, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(edit, c.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(edit, &commit);
-            }
-        }
-    }
+    void click(const char* objectName) { test::ClickCommand(window, objectName); }
+    static void keys(QLineEdit* edit, const QString& text) { test::TypeInto(edit, text); }
     int rows() { return grid->model()->rowCount(); }
     QString cell(int row) { return grid->model()->index(row, 0).data().toString(); }
     int count(const QString& sql, const QVariantList& params = {})

@@ -5,6 +5,7 @@
 #include "security/ui/TFrmUserRight.h"
 #include "security/UserStore.h"
 #include "store/DataStore.h"
+#include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 
@@ -59,28 +60,8 @@ protected:
         return window;
     }
     QAction* action(const char* objectName) { return window->findChild<QAction*>(objectName); }
-    // Presses the tool-bar button of an action, as the operator does.
-    void click(const char* objectName)
-    {
-        QAction* a = action(objectName);
-        ASSERT_TRUE(a) << objectName;
-        auto* button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>("ToolBar1")->widgetForAction(a));
-        ASSERT_TRUE(button) << objectName;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // Letters come as key presses, Chinese as the input method commits it.
-    static void keys(QLineEdit* edit, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(edit, c.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(edit, &commit);
-            }
-        }
-    }
+    void click(const char* objectName) { test::ClickCommand(window, objectName); }
+    static void keys(QLineEdit* edit, const QString& text) { test::TypeInto(edit, text); }
     void type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
