@@ -228,6 +228,18 @@ MaintenanceOutcome BackUpDatabase(DataStore& store, const QString& file)
     return {true, QStringLiteral("数据库备份成功！"), {}, {}};
 }
 
+QString BackupRestore::fileRefusal(const QString& file) const
+{
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("文件不存在，请选择正确的备份文件！");
+    if (m_settings.engine == Engine::SQLite) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly) || in.read(16) != kSqliteHeader)
+            return QStringLiteral("“%1”不是本程序的备份文件。").arg(file);
+    }
+    return {};
+}
+
 BackupRestore::BackupRestore(const DataFolder& folder)
     : BackupRestore(folder, ConnectionSettings::forFolder(folder))
 {
@@ -241,19 +253,12 @@ BackupRestore::BackupRestore(const DataFolder& folder, const ConnectionSettings&
 BackupCheck BackupRestore::check(const QString& file) const
 {
     BackupCheck check;
-    if (!QFileInfo(file).isFile()) {
-        check.refusal = QStringLiteral("文件不存在，请选择正确的备份文件！");
+    check.refusal = fileRefusal(file);
+    if (!check.refusal.isEmpty())
         return check;
-    }
     if (m_settings.engine == Engine::PostgreSQL) {
         check = checkArchive(file);
     } else {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly) || in.read(16) != kSqliteHeader) {
-            check.refusal = QStringLiteral("“%1”不是本程序的备份文件。").arg(file);
-            return check;
-        }
-        in.close();
         // The file itself is never opened by the engine: a copy is checked.
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("check.db"));
@@ -269,17 +274,18 @@ BackupCheck BackupRestore::check(const QString& file) const
 
 MaintenanceOutcome BackupRestore::restore(const QString& file)
 {
-    const ConnectionSettings& settings = m_settings;
-    QStringList others = RunningSeats(m_folder);
-    if (settings.engine == Engine::PostgreSQL)
-        others << OtherServerSessions(settings.server);
-    if (!others.isEmpty())
-        return failed(QStringLiteral("数据库正在被其他电脑或程序使用（%1），请先退出它们再恢复数据。")
-                          .arg(others.join(QStringLiteral("、"))));  // as OtherSeatsRefusal words it
+    const QString busy = OtherSeatsRefusal(OtherSeats(m_folder, m_settings), QStringLiteral("恢复数据"));
+    if (!busy.isEmpty())
+        return failed(busy);
+    if (m_settings.engine == Engine::SQLite) {
+        // The copy that will replace the data is the one checked.
+        const QString refused = fileRefusal(file);
+        return refused.isEmpty() ? restoreFile(file) : failed(refused);
+    }
     const BackupCheck checked = check(file);
     if (!checked.usable)
         return failed(checked.refusal);
-    return settings.engine == Engine::PostgreSQL ? restoreServer(settings.server, file) : restoreFile(file);
+    return restoreServer(m_settings.server, file);
 }
 
 QString BackupRestore::safetyBackupPath() const
@@ -308,8 +314,8 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
 
     MaintenanceOutcome outcome;
     try {
-        // The copy that will replace the data is checked again and brought
-        // up to this version before anything is replaced.
+        // The copy that will replace the data is checked and brought up to
+        // this version before anything is replaced.
         {
             BackupCheck check = checkSqliteCopy(incoming, file);
             judgeVersion(check);
@@ -376,6 +382,23 @@ MaintenanceOutcome BackupRestore::restoreServer(const ServerAddress& server, con
     outcome.done = true;
     outcome.message = QStringLiteral("数据库恢复成功！");
     return outcome;
+}
+
+QStringList OtherSeats(const DataFolder& folder, const ConnectionSettings& settings)
+{
+    QStringList seats = RunningSeats(folder);
+    if (settings.engine == Engine::PostgreSQL)
+        seats << OtherServerSessions(settings.server);
+    seats.removeDuplicates();
+    return seats;
+}
+
+QString OtherSeatsRefusal(const QStringList& seats, const QString& operation)
+{
+    if (seats.isEmpty())
+        return {};
+    return QStringLiteral("数据库正在被其他电脑或程序使用（%1），请先退出它们再%2。")
+        .arg(seats.join(QStringLiteral("、")), operation);
 }
 
 QStringList OtherServerSessions(const ServerAddress& server)

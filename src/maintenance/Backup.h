@@ -55,6 +55,9 @@ public:
     MaintenanceOutcome restore(const QString& file);
 
 private:
+    // What can be told of a file without reading it through: it is there,
+    // and on SQLite it starts as a database does. Empty when nothing.
+    QString fileRefusal(const QString& file) const;
     QString safetyBackupPath() const;
     MaintenanceOutcome restoreFile(const QString& file);
     MaintenanceOutcome restoreServer(const ServerAddress& server, const QString& file);
@@ -65,6 +68,12 @@ private:
 
 // The other sessions on the server's database, by the host they come from.
 QStringList OtherServerSessions(const ServerAddress& server);
+// The other programs using the data: marks in the data folder, and on
+// PostgreSQL the server's other sessions. Restoring, initialising and
+// compacting wait until there are none.
+QStringList OtherSeats(const DataFolder& folder, const ConnectionSettings& settings);
+// "…正在被其他电脑或程序使用（…）…" for an operation, or empty when there are none.
+QString OtherSeatsRefusal(const QStringList& seats, const QString& operation);
 
 // The tables a backup must hold to be one of this program's.
 const QStringList& BackupRequiredTables();

@@ -1,6 +1,5 @@
 #include "maintenance/Upkeep.h"
 
-#include "maintenance/SeatLock.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "store/DbError.h"
@@ -43,20 +42,12 @@ UpkeepSettings UpkeepSettings::load(Database& db)
 
 QStringList OtherSeats(DataStore& store)
 {
-    QStringList seats = RunningSeats(store.folder());
-    if (store.engine() == Engine::PostgreSQL)
-        seats << OtherServerSessions(store.connectionSettings().server);
-    seats.removeDuplicates();
-    return seats;
+    return OtherSeats(store.folder(), store.connectionSettings());
 }
 
 QString OtherSeatsRefusal(DataStore& store, const QString& operation)
 {
-    const QStringList seats = OtherSeats(store);
-    if (seats.isEmpty())
-        return {};
-    return QStringLiteral("数据库正在被其他电脑或程序使用（%1），请先退出它们再%2。")
-        .arg(seats.join(QStringLiteral("、")), operation);
+    return OtherSeatsRefusal(OtherSeats(store), operation);
 }
 
 MaintenanceOutcome CompactDatabasesAlone(DataStore& store)

@@ -25,11 +25,9 @@ struct UpkeepSettings {
     static UpkeepSettings load(Database& db);
 };
 
-// The other programs using the data: marks in the data folder, and on
-// PostgreSQL the server's other sessions. Restoring, initialising and
-// compacting wait until there are none.
+// The other programs using this store's data (see OtherSeats in Backup.h),
+// and the refusal of an operation while there are some.
 QStringList OtherSeats(DataStore& store);
-// "…正在被其他电脑或程序使用（…）…" for an operation, or empty when none.
 QString OtherSeatsRefusal(DataStore& store, const QString& operation);
 
 // Rewrites the databases to reclaim their free space: VACUUM on SQLite (the
