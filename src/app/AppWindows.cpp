@@ -13,6 +13,9 @@
 #include "security/ui/TFrmSysEvent.h"
 #include "maintenance/Upkeep.h"
 #include "maintenance/ui/MaintenanceWindows.h"
+#include "maintenance/ui/TFrmSysInfo.h"
+#include "app/DesktopTools.h"
+#include "app/TimeSync.h"
 #include "masterdata/ui/NameListWindow.h"
 #include "masterdata/ui/TFClient.h"
 #include "masterdata/ui/TFProduct.h"
@@ -20,6 +23,8 @@
 #include "security/ui/TFrmUserRight.h"
 #include "store/DataStore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPrinterInfo>
 #include <QTimer>
 
@@ -67,6 +72,25 @@ NoteParametersHooks parameterHooks(Services& services)
     };
     return hooks;
 }
+// What the system parameters window borrows from the desktop: the start at
+// login, the clock, the seat's date format.
+SystemParametersHooks systemParameterHooks(Services& services)
+{
+    SystemParametersHooks hooks;
+    hooks.startsAtLogin = [] { return DesktopTools::startsAtLogin(Services::appTitle()); };
+    const QString dataFolder = QDir(services.store().folder().root()).absolutePath();
+    hooks.setStartsAtLogin = [dataFolder](bool on) {
+        DesktopTools::setStartAtLogin(Services::appTitle(), on, QCoreApplication::applicationFilePath(),
+                                      {QStringLiteral("--data-dir"), dataFolder},
+                                      QCoreApplication::applicationDirPath());
+    };
+    hooks.synchroniseClock = [](const QString& host) {
+        const auto now = FetchNetworkTime(host);
+        return now && SetSystemClock(*now);
+    };
+    hooks.configIni = services.store().folder().configIni();
+    return hooks;
+}
 } // namespace
 
 void RegisterAppWindows(TFMain& main)
@@ -91,6 +115,12 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_DataRecovery"), [&main](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmDataRestore(s, [&main](const QString& file) { main.requestRestore(file); }, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_SysSet"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFrmSysInfo(s, parent, systemParameterHooks(s));
+        QObject::connect(window, &TFrmSysInfo::commandsRenamed, &main,
+                         [&main](const CommandCaptions& captions) { main.applyCaptions(captions); });
+        return window;
     });
     main.setWindowFactory(QStringLiteral("Act_SysInit"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmSysinitialize(s, parent);

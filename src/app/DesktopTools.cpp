@@ -150,4 +150,24 @@ QString DesktopTools::createShortcut(const QString& desktopFolder, const QString
     return path;
 }
 
+QString DesktopTools::autostartFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("autostart"));
+}
+
+bool DesktopTools::startsAtLogin(const QString& title)
+{
+    return QFileInfo::exists(QDir(autostartFolder()).filePath(title + QStringLiteral(".desktop")));
+}
+
+bool DesktopTools::setStartAtLogin(const QString& title, bool on, const QString& program,
+                                   const QStringList& arguments, const QString& workingFolder)
+{
+    const QString path = QDir(autostartFolder()).filePath(title + QStringLiteral(".desktop"));
+    if (!on)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    return !createShortcut(autostartFolder(), title, program, arguments, workingFolder).isEmpty();
+}
+
 } // namespace qm

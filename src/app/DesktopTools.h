@@ -43,6 +43,15 @@ public:
     static QString createShortcut(const QString& desktopFolder, const QString& title, const QString& program,
                                   const QStringList& arguments, const QString& workingFolder,
                                   QString* error = nullptr);
+
+    // The desktop's start-at-login entries: the XDG autostart folder
+    // ($XDG_CONFIG_HOME/autostart, ~/.config/autostart by default).
+    static QString autostartFolder();
+    // Whether "<title>.desktop" is there.
+    static bool startsAtLogin(const QString& title);
+    // Writes the entry (as createShortcut) or removes it; false when that fails.
+    static bool setStartAtLogin(const QString& title, bool on, const QString& program, const QStringList& arguments,
+                                const QString& workingFolder);
 };
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "app/UpdateCheck.h"
 #include "maintenance/Backup.h"
 #include "maintenance/SeatLock.h"
+#include "core/DateDisplay.h"
 #include "maintenance/ui/MaintenanceWindows.h"
 #include "security/Services.h"
 #include "store/DataStore.h"
@@ -132,6 +133,8 @@ int Startup::run()
         return declined ? 0 : 1;
     // Others restoring or initialising this data see that this program runs.
     const SeatLock seat(store->folder());
+    // Every date this seat shows follows its chosen format.
+    DateDisplay::setShortFormat(DateDisplay::readFrom(store->folder().configIni()));
     splash->setStatus(QStringLiteral("连接数据库成功，正在登陆....."));
     PauseToNextHalfSecond();
 

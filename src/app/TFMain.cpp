@@ -364,12 +364,7 @@ void TFMain::applyLogin(const SessionEffects& effects)
     m_closeWithoutAsking = false;
     updateGreeting();
     m_greetingTimer->start();
-    for (const auto& [name, caption] : effects.captions.actions)
-        if (QAction* a = command(name))
-            a->setText(caption);
-    if (!effects.captions.salesMenuTitle.isEmpty())
-        if (QAction* menu = findChild<QAction*>(QStringLiteral("Menu_SalesAction")))
-            menu->setText(effects.captions.salesMenuTitle);
+    applyCaptions(effects.captions);
     if (effects.applyMenuRights)
         applyMenuRights(ApplyMenuRights(m_services.operatorSession()));
     for (auto it = effects.commandsEnabled.begin(); it != effects.commandsEnabled.end(); ++it)
@@ -379,6 +374,16 @@ void TFMain::applyLogin(const SessionEffects& effects)
         setBackgroundPicture(effects.backgroundPicture, effects.pictureKeepsProportion);
     if (effects.openCalendar)
         runCommand(QStringLiteral("Act_Calendar"));
+}
+
+void TFMain::applyCaptions(const CommandCaptions& captions)
+{
+    for (const auto& [name, caption] : captions.actions)
+        if (QAction* a = command(name))
+            a->setText(caption);
+    if (!captions.salesMenuTitle.isEmpty())
+        if (QAction* menu = findChild<QAction*>(QStringLiteral("Menu_SalesAction")))
+            menu->setText(captions.salesMenuTitle);
 }
 
 void TFMain::applyMenuRights(const MenuRightsResult& r)
@@ -408,17 +413,6 @@ void TFMain::applyMenuRights(const MenuRightsResult& r)
     hideGroup("Group_Master", r.hideGroupMaster);
     hideGroup("Group_Sales", r.hideGroupSales);
     hideGroup("Group_Reports", r.hideGroupReports);
-}
-
-void TFMain::renameCommands(const QHash<QString, QString>& captions)
-{
-    for (auto it = captions.begin(); it != captions.end(); ++it) {
-        if (QAction* a = command(it.key())) {
-            a->setText(it.value());
-        } else if (QAction* menu = findChild<QAction*>(it.key())) {
-            menu->setText(it.value());
-        }
-    }
 }
 
 void TFMain::setBackgroundPicture(const QString& file, bool keepProportions)

@@ -13,6 +13,7 @@ namespace qm {
 
 class GroupBar;
 class Services;
+struct CommandCaptions;
 struct CommandSpec;
 struct MenuRightsResult;
 struct SessionEffects;
@@ -45,7 +46,9 @@ public:
     // commands the system parameters switch, the background picture.
     void applyLogin(const SessionEffects& effects);
     void applyMenuRights(const MenuRightsResult& result);
-    void renameCommands(const QHash<QString, QString>& captions);
+    // The commands' captions from the firm's field words (at login and
+    // after the system parameters saved the words).
+    void applyCaptions(const CommandCaptions& captions);
     void setBackgroundPicture(const QString& file, bool keepProportions);
     void setCloseWithoutAsking(bool on) { m_closeWithoutAsking = on; }
     // Closes the program so that the backup `file` can replace its data once

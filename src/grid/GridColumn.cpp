@@ -1,4 +1,5 @@
 #include "grid/GridColumn.h"
+#include "core/DateDisplay.h"
 
 #include "core/NumberFormat.h"
 
@@ -96,8 +97,7 @@ QString FormatCellValue(const QVariant& value, ColumnKind kind, const QString& m
         const QDateTime dt = dateTimeOf(value);
         if (!dt.isValid())
             return value.toString();
-        return dt.toString(kind == ColumnKind::Date ? QStringLiteral("yyyy-MM-dd")
-                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return kind == ColumnKind::Date ? DateDisplay::date(dt.date()) : DateDisplay::dateTime(dt);
     }
     case ColumnKind::Number:
     case ColumnKind::Integer: {

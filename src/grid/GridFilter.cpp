@@ -1,4 +1,5 @@
 #include "grid/GridFilter.h"
+#include "core/DateDisplay.h"
 
 #include <QDateTime>
 
@@ -121,19 +122,13 @@ std::optional<SqlCondition> dateCondition(const GridFilter& f, Engine engine, co
     if (!cmp)
         return textCondition(f, col);
     const QString typed = f.value.trimmed();
-    QDateTime at = QDateTime::fromString(typed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid())
-        at = QDateTime::fromString(typed, QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime at = typed.contains(QLatin1Char(' ')) ? DateDisplay::parseDateTime(typed) : QDateTime();
     if (at.isValid()) {
         // Both engines compare the stored text / timestamp with this form.
         const QString text = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return SqlCondition{QStringLiteral("%1 %2 ?").arg(col, QLatin1String(cmp)), {text}};
     }
-    QDate day = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid())
-        day = QDate::fromString(typed, QStringLiteral("yyyy-M-d"));
-    if (!day.isValid())
-        day = QDate::fromString(typed, QStringLiteral("yyyy/M/d"));
+    const QDate day = DateDisplay::parse(typed);
     if (!day.isValid()) {
         fail(error, QStringLiteral("“%1”不是有效的日期。").arg(f.value));
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "report/ReportValue.h"
+#include "core/DateDisplay.h"
 
 #include "core/NumberFormat.h"
 
@@ -111,13 +112,12 @@ QString ToText(const QVariant& v)
     case QMetaType::Float:
         return qm::FormatNumber(v.toDouble(), QString());
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return qm::DateDisplay::date(v.toDate());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.time() == QTime(0, 0) ? qm::DateDisplay::date(dt.date()) : qm::DateDisplay::dateTime(dt);
     }
     case QMetaType::QByteArray:
         return {};

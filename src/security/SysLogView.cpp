@@ -1,4 +1,5 @@
 #include "security/SysLogView.h"
+#include "core/DateDisplay.h"
 
 #include "security/Services.h"
 #include "store/Database.h"
@@ -22,7 +23,7 @@ int LogTypeImage(const QString& act)
 QString LogPropertyText(const LogEntry& e)
 {
     const QStringList lines = {
-        QStringLiteral("    日期:\t") + e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        QStringLiteral("    日期:\t") + DateDisplay::dateTime(e.time),
         QStringLiteral("    类型:\t") + e.act,
         QStringLiteral("用户编号:\t") + e.code,
         QStringLiteral("用户名称:\t") + e.name,

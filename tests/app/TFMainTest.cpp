@@ -159,7 +159,10 @@ TEST_P(TFMainTest, RightsHideCommandsSeparatorsMenusAndGroups)
 TEST_P(TFMainTest, RenamedCaptionsReachTheMenu)
 {
     TFMain main(*services);
-    main.renameCommands({{"Act_Sales", "发货开单"}, {"Menu_SalesAction", "发货管理(&X)"}});
+    CommandCaptions captions;
+    captions.actions = {{QStringLiteral("Act_Sales"), QStringLiteral("发货开单")}};
+    captions.salesMenuTitle = QStringLiteral("发货管理(&X)");
+    main.applyCaptions(captions);
     EXPECT_EQ(main.findChild<QAction*>("Act_SalesItem")->text(), QStringLiteral("发货开单(&U)"));
     EXPECT_EQ(main.findChild<QAction*>("Menu_SalesAction")->text(), QStringLiteral("发货管理(&X)"));
 }

@@ -1,4 +1,5 @@
 #include "maintenance/ui/MaintenanceWindows.h"
+#include "core/DateDisplay.h"
 
 #include "core/Prompter.h"
 #include "maintenance/Backup.h"
@@ -236,7 +237,7 @@ TFrmSysinitialize::TFrmSysinitialize(Services& services, QWidget* parent) : QDia
     m_to->setObjectName(QStringLiteral("ToDate"));
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(DateDisplay::shortFormat());
         d->setEnabled(false);
     }
     connect(m_period, &QRadioButton::toggled, this, [this](bool on) {

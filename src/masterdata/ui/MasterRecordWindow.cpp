@@ -1,4 +1,5 @@
 #include "masterdata/ui/MasterRecordWindow.h"
+#include "core/DateDisplay.h"
 
 #include "grid/GridColumn.h"
 #include "masterdata/PickerQueries.h"
@@ -128,7 +129,7 @@ public:
         if (f == u"fType") return r.type;
         if (f == u"fUnit") return r.unit;
         if (f == u"fPrice") return role == Qt::EditRole ? QVariant(r.price) : QVariant(QString::number(r.price, 'f', 2));
-        if (f == u"fQDate") return r.date.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (f == u"fQDate") return DateDisplay::date(r.date.date());
         if (f == u"fMemo") return r.memo;
         return {};
     }
@@ -152,7 +153,7 @@ public:
                 return false;
             m_editor.setPrice(index.row(), price);
         } else if (f == u"fQDate") {
-            const QDate date = QDate::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd"));
+            const QDate date = DateDisplay::parse(value.toString());
             if (!date.isValid())
                 return false;
             m_editor.setDate(index.row(), QDateTime(date, QTime(0, 0)));

@@ -1,4 +1,5 @@
 #include "notes/ui/NoteHeaderBox.h"
+#include "core/DateDisplay.h"
 
 #include "core/NumberFormat.h"
 #include "notes/CustomerFill.h"
@@ -84,7 +85,7 @@ NoteHeaderBox::NoteHeaderBox(QWidget* parent) : QGroupBox(QStringLiteral("送货
     });
     m_orderDate = new QDateEdit;
     m_orderDate->setCalendarPopup(true);
-    m_orderDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_orderDate->setDisplayFormat(DateDisplay::shortFormat());
     m_remark = new QPlainTextEdit;
     m_remark->setTabChangesFocus(true);
     m_remark->setFixedHeight(m_remark->fontMetrics().height() * 3);
@@ -242,7 +243,7 @@ QString NoteHeaderBox::valueText(const NoteHeader& header, const QString& column
     if (column.compare(QLatin1String("orderdate"), Qt::CaseInsensitive) == 0)
         return v.toDateTime().date().toString(Qt::ISODate);
     if (column.compare(QLatin1String("skrq"), Qt::CaseInsensitive) == 0)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        return DateDisplay::dateTime(v.toDateTime()).chopped(3);
     if (header.isNumeric(column)) {
         const double n = v.toDouble();
         if (settings && !settings->moneyFormat.isEmpty() && moneyColumns().contains(column, Qt::CaseInsensitive))

@@ -1,4 +1,5 @@
 #include "notes/ui/NoteListPanel.h"
+#include "core/DateDisplay.h"
 
 #include "notes/NoteNumberWidth.h"
 #include "security/Services.h"
@@ -158,7 +159,7 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name)
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setDisplayFormat(DateDisplay::shortFormat());
     edit->setDate(QDate::currentDate());
     return edit;
 }

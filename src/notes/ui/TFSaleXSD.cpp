@@ -1,4 +1,5 @@
 #include "notes/ui/TFSaleXSD.h"
+#include "core/DateDisplay.h"
 
 #include "core/MoneyToCapital.h"
 #include "core/NumberFormat.h"
@@ -817,7 +818,7 @@ void TFSaleXSD::showStatus()
         const QVariant v = h.value(it.key());
         it.value()->setText(v.typeId() == QMetaType::QDateTime || it.key().endsWith(QLatin1String("rq"))
                                     || it.key() == QLatin1String("makedate")
-                                ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                ? DateDisplay::dateTime(v.toDateTime()).chopped(3)
                                 : v.toString());
     }
     // In browse mode each pair shows only while the note carries its mark.

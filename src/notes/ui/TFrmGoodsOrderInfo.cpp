@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "security/ui/RecordWindowUi.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/WindowHeader.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -73,25 +74,7 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(Services& services, QWidget* parent, Note
 
     auto* layout = new QVBoxLayout(this);
 
-    // The header: what this window is for.
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("PanelTop"));
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setAutoFillBackground(true);
-    header->setBackgroundRole(QPalette::Base);
-    auto* headerLayout = new QVBoxLayout(header);
-    auto* title = new QLabel(NoteParameters::title(), header);
-    title->setObjectName(QStringLiteral("LabTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
-    auto* hint = new QLabel(NoteParameters::hint(), header);
-    hint->setObjectName(QStringLiteral("LabHint"));
-    hint->setWordWrap(true);
-    headerLayout->addWidget(title);
-    headerLayout->addWidget(hint);
-    layout->addWidget(header);
+    layout->addWidget(MakeWindowHeader(NoteParameters::title(), NoteParameters::hint(), this));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));

@@ -1,4 +1,5 @@
 #include "notes/ui/TFrmOldPriceSelect.h"
+#include "core/DateDisplay.h"
 
 #include "security/Services.h"
 #include "store/Database.h"
@@ -88,7 +89,7 @@ TFrmOldPriceSelect::TFrmOldPriceSelect(Services& services, const QString& itemCo
         auto* e = new QDateEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(DateDisplay::shortFormat());
         return e;
     };
     m_from = dateEdit("dtpFrom");

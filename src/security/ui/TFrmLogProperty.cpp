@@ -1,4 +1,5 @@
 #include "security/ui/TFrmLogProperty.h"
+#include "core/DateDisplay.h"
 
 #include "security/SysLogView.h"
 #include "security/ui/TFrmSysEvent.h"
@@ -83,7 +84,7 @@ TFrmLogProperty::TFrmLogProperty(TFrmSysEvent& viewer, Prompter& prompter, QWidg
 void TFrmLogProperty::showCurrent()
 {
     const LogEntry e = m_viewer.currentEntry();
-    m_date->setText(e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_date->setText(DateDisplay::dateTime(e.time));
     m_act->setText(e.act);
     m_code->setText(e.code);
     m_name->setText(e.name);
