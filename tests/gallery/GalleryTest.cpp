@@ -25,6 +25,8 @@
 #include "security/ui/TFrmSysEvent.h"
 #include "security/ui/TFrmSysLock.h"
 #include "masterdata/ui/NameListWindow.h"
+#include "maintenance/ui/MaintenanceWindows.h"
+#include "maintenance/ui/TFrmSysInfo.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "support/WindowTest.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace qm;
@@ -143,6 +146,15 @@ TEST_P(GalleryTest, EveryWindow)
     prompter.answers = {Prompter::Answer::No};
     snap(writing, "TFSaleXSD-new", QSize(1366, 768));
     snap(new TFrmGoodsOrderInfo(*services), "TFrmGoodsOrderInfo");
+    // The system parameters, one picture a tab.
+    for (int tab = 0; tab < 6; ++tab) {
+        auto* parameters = new TFrmSysInfo(*services);
+        parameters->tabs()->setCurrentIndex(tab);
+        snap(parameters, QStringLiteral("TFrmSysInfo-%1").arg(tab + 1));
+    }
+    snap(new TFrmBackupData(*services), "TFrmBackupData");
+    snap(new TFrmDataRestore(*services, [](const QString&) {}), "TFrmDataRestore");
+    snap(new TFrmSysinitialize(*services), "TFrmSysinitialize");
     const QString product = store->main().scalar(QStringLiteral("SELECT itemcode FROM xsfh_content LIMIT 1")).toString();
     snap(new TFrmOldPriceSelect(*services, product, note.customer), "TFrmOldPriceSelect");
 
