@@ -2,6 +2,11 @@
 #include "app/AppWindows.h"
 #include "app/GroupBar.h"
 #include "security/LoginService.h"
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include "maintenance/ui/TFrmSysInfo.h"
 #include "security/MenuRights.h"
 #include "support/WindowTest.h"
 
@@ -232,6 +237,30 @@ TEST_P(TFMainTest, ALostConnectionIsShownByACommandAndTheProgramGoesOn)
     ASSERT_EQ(prompter.shown.size(), 3);
     EXPECT_EQ(prompter.shown[1].message.icon, Prompter::Icon::Error);
     EXPECT_EQ(prompter.shown[2].message.icon, Prompter::Icon::Error);
+}
+
+// The parameters window opens from its command; field word 1 saved as 发货
+// renames the note commands and the menu at once.
+TEST_P(TFMainTest, SavedFieldWordsRenameTheCommands)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TFrmSysInfo*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        w->tabs()->setCurrentIndex(3);
+        w->wordsGrid()->item(0, 2)->setText(QStringLiteral("发货"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOK")), Qt::LeftButton);
+    });
+    main.command("Act_SysSet")->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("系统参数设置成功！"));
+    EXPECT_EQ(main.command("Act_Sales")->text(), QStringLiteral("发货开单"));
+    EXPECT_EQ(main.command("Act_SalesParam")->text(), QStringLiteral("发货单参数设置"));
+    EXPECT_EQ(main.findChild<QAction*>("Menu_SalesAction")->text(), QStringLiteral("发货管理(&X)"));
 }
 
 TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
