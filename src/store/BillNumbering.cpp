@@ -250,4 +250,25 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
     }
 }
 
+BillCodeSequence::BillCodeSequence(Database& db, const QString& className, const QDate& today)
+    : m_db(db), m_className(className), m_today(today)
+{
+}
+
+QString BillCodeSequence::next()
+{
+    if (m_sequence == 0) {
+        if (m_db.dialect().isPostgres())
+            m_db.query(QStringLiteral("SELECT A_ID FROM BillInfo WHERE A_ClassName = ? FOR UPDATE"), {m_className});
+        const Candidate c =
+            nextCandidate(m_db, NumberingRestartSetting(), m_className, numberedTableOf(m_className), m_today);
+        m_stem = c.stem;
+        m_mask = c.mask;
+        m_sequence = c.sequence;
+    } else {
+        ++m_sequence;
+    }
+    return Candidate{m_stem, m_sequence, m_mask}.code();
+}
+
 } // namespace qm

@@ -33,6 +33,26 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
                            const std::function<void(const QString& code)>& insert,
                            const QDate& today = QDate::currentDate());
 
+// Consecutive codes of a class for many records saved in one transaction
+// (an import): the highest code in use is read once, then counted on. The
+// caller's transaction must be open; on PostgreSQL the class's numbering is
+// held until it ends, so other seats' saves of the class wait, as they do
+// on SQLite.
+class BillCodeSequence {
+public:
+    BillCodeSequence(Database& db, const QString& className, const QDate& today = QDate::currentDate());
+    // The next code, not yet used by any record.
+    QString next();
+
+private:
+    Database& m_db;
+    QString m_className;
+    QDate m_today;
+    QString m_stem;
+    QString m_mask;
+    qint64 m_sequence = 0; // 0 until first read
+};
+
 // How a class is numbered (BillInfo): codes made by the program, and
 // whether the operator may change a made code.
 struct BillFlags {
