@@ -1,4 +1,6 @@
 #include "cli/Cli.h"
+#include "exchange/MasterImport.h"
+#include "exchange/SpreadsheetReader.h"
 
 #include "core/MoneyToCapital.h"
 #include "cli/NoteJson.h"
@@ -60,6 +62,8 @@ const char* const kUsage =
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
+    "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
+    "                              按第一行的标准标题（产品编号、产品名称、规格…）对应字段，输出导入条数和失败的行\n"
     "\n"
     "数据文件夹：--data-dir，否则 $QUILLMARK_HOME，否则用户数据目录下的 quillmark。\n"
     "PostgreSQL：数据文件夹中的 Database.ini 或 $QUILLMARK_DB 指定服务器。\n";
@@ -465,6 +469,55 @@ int cmdRestore(const Context& c)
     return 0;
 }
 
+int cmdImport(const Context& c)
+{
+    const QString what = arg(c, 1, "products 或 customers");
+    ImportTarget target;
+    if (what == QLatin1String("products"))
+        target = ImportTarget::Products;
+    else if (what == QLatin1String("customers"))
+        target = ImportTarget::Customers;
+    else
+        throw CliError{QStringLiteral("只能导入 products 或 customers：%1").arg(what)};
+    const QString file = arg(c, 2, "表格文件");
+    QString sheetName;
+    bool numbered = false;
+    for (int i = 3; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--sheet"))
+            sheetName = arg(c, ++i, "工作表名称");
+        else if (a == QLatin1String("--auto-number"))
+            numbered = true;
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    QString error;
+    const auto reader = SpreadsheetReader::open(file, &error);
+    if (!reader)
+        throw CliError{error};
+    const int sheet = sheetName.isEmpty() ? 0 : int(reader->sheetNames().indexOf(sheetName));
+    if (sheet < 0 || reader->sheetNames().isEmpty())
+        throw CliError{QStringLiteral("工作表“%1”不存在；文件中的工作表：%2")
+                           .arg(sheetName, reader->sheetNames().join(QStringLiteral("、")))};
+    std::optional<QList<QStringList>> rows = reader->rows(sheet, &error);
+    if (!rows)
+        throw CliError{error};
+    const QStringList titles = rows->isEmpty() ? QStringList() : rows->takeFirst();
+    MasterImport::ColumnMap map = MasterImport::autoMatch(target, titles);
+    if (numbered)
+        map.insert(QStringLiteral("code"), MasterImport::autoNumberColumn);
+    if (const auto refusal = MasterImport::checkMap(target, map); !refusal.text.isEmpty())
+        throw CliError{refusal.text + QStringLiteral("（表格第一行应有标题“%1”）")
+                                          .arg(MasterImport::fields(target).at(refusal.column == QLatin1String("code") ? 0 : 1)
+                                                   .standardTitle)};
+    auto store = c.openStore();
+    const MasterImport::Outcome outcome = MasterImport::run(store->main(), target, map, *rows);
+    c.out << QStringLiteral("已导入 %1 条，失败 %2 条").arg(outcome.imported).arg(outcome.failures.size()) << Qt::endl;
+    for (const QString& line : outcome.failures)
+        c.out << line << Qt::endl;
+    return 0;
+}
+
 double millimetresArg(const QString& text)
 {
     const std::optional<double> mm = PrinterCalibration::parseMillimetres(text);
@@ -585,6 +638,8 @@ int dispatch(const Context& c)
         return cmdPrint(c);
     if (command == QLatin1String("calibrate"))
         return cmdCalibrate(c);
+    if (command == QLatin1String("import"))
+        return cmdImport(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 
