@@ -5,6 +5,8 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <memory>
@@ -131,29 +133,28 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(tableName, columns.join(QStringLiteral(", ")),
                                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(tableName);
     const ImportField& codeField = fields(target).at(0);
     const ImportField& nameField = fields(target).at(1);
 
     Outcome outcome;
     // Checks one row; nothing (and a failure line) when it cannot be stored.
-    auto prepare = [&](int number, const QStringList& cells) -> std::optional<Row> {
+    auto prepare = [&](int number, const QStringList& cells, QStringList& failures) -> std::optional<Row> {
         const QString tag = QStringLiteral("第【%1】行").arg(number);
         Row row;
         row.name = cells.value(nameColumn).trimmed();
         if (!numbered)
             row.code = cells.value(codeColumn).trimmed();
         if (!numbered && row.code.isEmpty() && row.name.isEmpty()) {
-            outcome.failures << tag + QStringLiteral("%1编号和%1名称不能为空！").arg(n);
+            failures << tag + QStringLiteral("%1编号和%1名称不能为空！").arg(n);
             return std::nullopt;
         }
         if (row.name.isEmpty()) {
-            outcome.failures << tag + QStringLiteral("%1名称不能为空！").arg(n);
+            failures << tag + QStringLiteral("%1名称不能为空！").arg(n);
             return std::nullopt;
         }
         for (const auto& [field, text] : {std::pair{&codeField, row.code}, std::pair{&nameField, row.name}}) {
             if (text.size() > field->maxLength) {
-                outcome.failures << tag + QStringLiteral("%1超过%2个字符！").arg(labelWord(field->label)).arg(field->maxLength);
+                failures << tag + QStringLiteral("%1超过%2个字符！").arg(labelWord(field->label)).arg(field->maxLength);
                 return std::nullopt;
             }
         }
@@ -166,13 +167,13 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
                 }
                 const auto number = numberOf(text);
                 if (!number) {
-                    outcome.failures << tag + QStringLiteral("%1“%2”不是有效的数字！").arg(labelWord(f->label), text);
+                    failures << tag + QStringLiteral("%1“%2”不是有效的数字！").arg(labelWord(f->label), text);
                     return std::nullopt;
                 }
                 row.values << *number;
             } else {
                 if (text.size() > f->maxLength) {
-                    outcome.failures << tag + QStringLiteral("%1超过%2个字符！").arg(labelWord(f->label)).arg(f->maxLength);
+                    failures << tag + QStringLiteral("%1超过%2个字符！").arg(labelWord(f->label)).arg(f->maxLength);
                     return std::nullopt;
                 }
                 row.values << text;
@@ -187,55 +188,116 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
         db.exec(insert, params);
     };
 
-    int number = 0;
-    bool stopped = false;
-    while (number < rows.size() && !stopped) {
+    const QString className = target == ImportTarget::Products ? QStringLiteral("B") : QStringLiteral("C");
+    // The codes of `codes` some record already has, in one statement.
+    auto takenAmong = [&](const QStringList& codes) {
+        QSet<QString> taken;
+        if (codes.isEmpty())
+            return taken;
+        const QString sql = QStringLiteral("SELECT code FROM %1 WHERE code IN (%2)")
+                                .arg(tableName, QStringList(codes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        QSqlQuery q = db.query(sql, QVariantList(codes.begin(), codes.end()));
+        while (q.next())
+            taken.insert(q.value(0).toString());
+        return taken;
+    };
+
+    struct Batch {
+        int imported = 0;
+        QStringList failures;
+        bool stopped = false;
+        int next = 0; // the first row of the next batch
+    };
+    // One batch in one transaction. Plainly, the rows are inserted as they
+    // come; carefully, each in a savepoint of its own, so a code another
+    // seat saved in the meantime fails that row only.
+    auto importBatch = [&](int begin, int end, bool carefully) {
+        Batch b;
         Transaction batch(db);
-        std::unique_ptr<BillCodeSequence> sequence;
+        std::optional<BillCodeSequence> sequence;
         if (numbered)
-            sequence = std::make_unique<BillCodeSequence>(db, target == ImportTarget::Products ? QStringLiteral("B")
-                                                                                              : QStringLiteral("C"));
-        const int end = std::min(int(rows.size()), number + std::max(1, batchSize));
-        for (; number < end; ++number) {
-            const int rowNumber = number + 1;
-            if (const std::optional<Row> row = prepare(rowNumber, rows.at(number))) {
-                if (!numbered && db.query(exists, {row->code}).next()) {
-                    outcome.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
-                } else if (numbered) {
-                    // A code taken meanwhile by a record typed by hand is skipped.
-                    for (int attempt = 0;; ++attempt) {
-                        try {
+            sequence.emplace(db, className);
+        QList<std::optional<Row>> prepared;
+        QStringList refusals; // a refused row's line, by the row's place in the batch
+        QStringList codes;
+        for (int i = begin; i < end; ++i) {
+            QStringList failures;
+            prepared << prepare(i + 1, rows.at(i), failures);
+            refusals << failures.value(0);
+            if (prepared.last() && !numbered)
+                codes << prepared.last()->code;
+        }
+        QSet<QString> taken = takenAmong(codes);
+        b.next = end;
+        for (int i = begin; i < end; ++i) {
+            const std::optional<Row>& row = prepared.at(i - begin);
+            if (!row) {
+                b.failures << refusals.at(i - begin);
+            } else if (numbered) {
+                for (int attempt = 0;; ++attempt) {
+                    try {
+                        if (carefully) {
                             Transaction one(db);
                             store(*row, sequence->next());
                             one.commit();
-                            break;
-                        } catch (const DbError& e) {
-                            if (!e.isUniqueViolation() || attempt >= 200)
-                                throw;
+                        } else {
+                            store(*row, sequence->next());
                         }
+                        break;
+                    } catch (const DbError& e) {
+                        // A code taken meanwhile by a record typed by hand is skipped.
+                        if (!carefully || !e.isUniqueViolation() || attempt >= 200)
+                            throw;
                     }
-                    ++outcome.imported;
-                } else {
-                    // Another seat may have saved the code since the check.
-                    try {
+                }
+                ++b.imported;
+            } else if (taken.contains(row->code)) {
+                b.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
+            } else {
+                try {
+                    if (carefully) {
                         Transaction one(db);
                         store(*row, row->code);
                         one.commit();
-                        ++outcome.imported;
-                    } catch (const DbError& e) {
-                        if (!e.isUniqueViolation())
-                            throw;
-                        outcome.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
+                    } else {
+                        store(*row, row->code);
                     }
+                    taken.insert(row->code);
+                    ++b.imported;
+                } catch (const DbError& e) {
+                    if (!carefully || !e.isUniqueViolation())
+                        throw;
+                    b.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
                 }
             }
-            if (progress && !progress(rowNumber)) {
-                ++number;
-                stopped = true;
+            if (progress && !progress(i + 1)) {
+                b.stopped = true;
+                b.next = i + 1;
                 break;
             }
         }
         batch.commit();
+        return b;
+    };
+
+    int number = 0;
+    while (number < rows.size()) {
+        const int end = std::min(int(rows.size()), number + std::max(1, batchSize));
+        Batch b;
+        try {
+            b = importBatch(number, end, false);
+        } catch (const DbError& e) {
+            // Another seat saved one of the codes since they were checked:
+            // the batch is done again, row by row.
+            if (!e.isUniqueViolation())
+                throw;
+            b = importBatch(number, end, true);
+        }
+        outcome.imported += b.imported;
+        outcome.failures << b.failures;
+        number = b.next;
+        if (b.stopped)
+            break;
     }
     return outcome;
 }

@@ -149,35 +149,35 @@ private:
     zip_t* m_zip = nullptr;
 };
 
-// The text of an element, skipping phonetic runs (<rPh>), whose <t> are
-// reading hints rather than content.
-QString elementText(QXmlStreamReader& xml)
-{
-    QString text;
-    int depth = 1;
-    bool phonetic = false;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (xml.name() == u"rPh")
-                phonetic = true;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            if (xml.name() == u"rPh")
-                phonetic = false;
-            break;
-        case QXmlStreamReader::Characters:
-            if (!phonetic)
-                text += xml.text();
-            break;
-        default:
-            break;
-        }
+// Where the reader is inside a cell or a shared string: text is taken from
+// <v> and from the <t> of a string, not from phonetic runs (<rPh>), whose
+// <t> are reading hints. Kept token by token, so the text of an element may
+// arrive in several pieces of the archive.
+struct TextState {
+    bool inValue = false;   // <v>
+    bool inText = false;    // <t>
+    bool phonetic = false;  // <rPh>
+
+    void start(QStringView name)
+    {
+        if (name == u"v")
+            inValue = true;
+        else if (name == u"t")
+            inText = true;
+        else if (name == u"rPh")
+            phonetic = true;
     }
-    return text;
-}
+    void end(QStringView name)
+    {
+        if (name == u"v")
+            inValue = false;
+        else if (name == u"t")
+            inText = false;
+        else if (name == u"rPh")
+            phonetic = false;
+    }
+    bool takes() const { return inValue || (inText && !phonetic); }
+};
 
 bool isDateFormatCode(const QString& code)
 {
@@ -232,6 +232,7 @@ public:
         QString value;
         bool stopped = false;
         bool inCell = false;
+        TextState text;
 
         auto emitRow = [&](int index, QStringList rowCells) {
             // A merged range shows its top-left value in every cell.
@@ -278,13 +279,17 @@ public:
                         type = attributes.value(QLatin1String("t")).toString();
                         style = attributes.value(QLatin1String("s")).toInt();
                         value.clear();
+                        text = {};
                         inCell = true;
-                    } else if (inCell && (name == u"v" || name == u"is")) {
-                        value = name == u"v" ? xml.readElementText(QXmlStreamReader::IncludeChildElements)
-                                             : elementText(xml);
+                    } else if (inCell) {
+                        text.start(name);
                     }
+                } else if (token == QXmlStreamReader::Characters) {
+                    if (inCell && text.takes())
+                        value += xml.text();
                 } else if (token == QXmlStreamReader::EndElement) {
                     const auto name = xml.name();
+                    text.end(name);
                     if (name == u"c" && inCell) {
                         inCell = false;
                         if (column >= 0)
@@ -367,11 +372,36 @@ private:
         if (!m_zip.contains(name))
             return true;
         QXmlStreamReader xml;
+        TextState text;
+        QString current;
+        bool inString = false;
         bool ok = m_zip.read(name, [&](const QByteArray& piece) {
             xml.addData(piece);
             while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                    m_strings << elementText(xml);
+                switch (xml.readNext()) {
+                case QXmlStreamReader::StartElement:
+                    if (xml.name() == u"si") {
+                        inString = true;
+                        current.clear();
+                        text = {};
+                    } else {
+                        text.start(xml.name());
+                    }
+                    break;
+                case QXmlStreamReader::Characters:
+                    if (inString && text.inText && !text.phonetic)
+                        current += xml.text();
+                    break;
+                case QXmlStreamReader::EndElement:
+                    text.end(xml.name());
+                    if (xml.name() == u"si") {
+                        m_strings << current;
+                        inString = false;
+                    }
+                    break;
+                default:
+                    break;
+                }
             }
             return true;
         });

@@ -109,6 +109,29 @@ TEST_P(MasterImportTest, StoppingKeepsTheRowsDoneAndNoHalfRow)
     EXPECT_EQ(count("ItemCode"), 5);
 }
 
+// Another seat saves a code of the sheet while the batch is being written:
+// that row is reported as a duplicate and every other row is imported.
+TEST_P(MasterImportTest, ACodeAnotherSeatSavedMeanwhileFailsOnlyItsRow)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "on SQLite the batch keeps other seats from writing";
+    std::unique_ptr<Database> otherSeat = scratch->connect();
+    QList<QStringList> rows;
+    for (int i = 1; i <= 6; ++i)
+        rows << QStringList{QStringLiteral("P%1").arg(i), QStringLiteral("产品%1").arg(i)};
+    const auto map = MasterImport::autoMatch(ImportTarget::Products, productTitles());
+    bool saved = false;
+    const auto out = MasterImport::run(store->main(), ImportTarget::Products, map, rows, [&](int n) {
+        if (n == 2 && !std::exchange(saved, true))
+            otherSeat->exec("INSERT INTO ItemCode (code, name) VALUES ('P4', '别人的产品')");
+        return true;
+    });
+    EXPECT_EQ(out.imported, 5);
+    EXPECT_EQ(out.failures, QStringList{"重复的产品编号：P4"});
+    EXPECT_EQ(store->main().scalar("SELECT name FROM ItemCode WHERE code = 'P4'").toString(), "别人的产品");
+    EXPECT_EQ(count("ItemCode"), 6);
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(MasterImportTest);

@@ -152,6 +152,29 @@ TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
     EXPECT_EQ(bom[1], (QStringList{"", "5"}));
 }
 
+// Large parts arrive in pieces: a text cut between two pieces is read whole.
+TEST_F(SpreadsheetReaderTest, LargeSheetsReadEveryCellWhole)
+{
+    QByteArray strings = "<sst>";
+    QByteArray sheet = "<worksheet><sheetData>";
+    const int rows = 12000;
+    for (int r = 1; r <= rows; ++r) {
+        strings += "<si><t>共享的产品名称第" + QByteArray::number(r) + "号</t></si>";
+        sheet += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>" + QByteArray::number(r - 1)
+                 + "</v></c><c t=\"inlineStr\"><is><t>行内文字第" + QByteArray::number(r) + "号</t></is></c></row>";
+    }
+    strings += "</sst>";
+    sheet += "</sheetData></worksheet>";
+    ASSERT_GT(strings.size(), 300000);
+    ASSERT_GT(sheet.size(), 300000);
+    const QList<QStringList> read = readAll(xlsx("large.xlsx", sheet, strings));
+    ASSERT_EQ(read.size(), rows);
+    int whole = 0;
+    for (int r = 0; r < rows; ++r)
+        whole += read[r] == QStringList{QStringLiteral("共享的产品名称第%1号").arg(r + 1), QStringLiteral("行内文字第%1号").arg(r + 1)};
+    EXPECT_EQ(whole, rows);
+}
+
 TEST_F(SpreadsheetReaderTest, FilesThatAreNoSpreadsheetAreRefusedClearly)
 {
     const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
