@@ -2,6 +2,7 @@
 
 #include "app/TFMain.h"
 #include "app/TFrmAbout.h"
+#include "notes/ui/NoteBatchWindows.h"
 #include "notes/ui/TFSaleXSD.h"
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "printing/ui/NotePrinting.h"
@@ -121,6 +122,9 @@ void RegisterAppWindows(TFMain& main)
         QObject::connect(window, &TFrmSysInfo::commandsRenamed, &main,
                          [&main](const CommandCaptions& captions) { main.applyCaptions(captions); });
         return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_BatchBack"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmBatchBack(s, parent);
     });
     main.setWindowFactory(QStringLiteral("Act_SysInit"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmSysinitialize(s, parent);
