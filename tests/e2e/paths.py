@@ -303,6 +303,42 @@ def esc_closes_user_rights(c):
     esc_closes(c, "z", "t", "用户授权")
 
 
+@case
+def esc_closes_system_parameters(c):
+    esc_closes(c, "z", "o", "系统参数设置")
+
+
+# ---------------------------------------------------------------- batch sign-back
+
+@case
+def batch_sign_back_by_scanner(c):
+    """送货管理 → 批量签回; a scanner types three note numbers, each ending in
+    Enter, at 30 characters a second, one of them twice; 确定 (Alt+O) signs
+    back the three and says so. No number may be lost or end the window."""
+    with c.db() as db:
+        codes = [r[0] for r in db.execute(
+            "SELECT Code FROM Xsfh WHERE COALESCE(sh, 0) = 0 AND COALESCE(zf, 0) = 0 ORDER BY sid LIMIT 3")]
+    check(len(codes) == 3, "the demo has three notes to sign back")
+    c.menu("x", "v")
+    window = c.wait_window(r"^批量回单录入")
+    c.wait_active(window)
+    # A scanner ends each number with Return.
+    for code in codes + [codes[0]]:
+        c.xdotool("type", "--clearmodifiers", "--delay", "33", code)
+        c.xdotool("key", "--clearmodifiers", "Return")
+    check(stays_false(lambda: c.find(r"^提示"), 1.0), "a scanned number was refused or ended the list")
+    c.screenshot("scanned")
+    c.key("alt+o")
+    done = c.wait_window(r"^提示")
+    c.screenshot("done")
+    c.key("Return")
+    c.wait_gone(window)
+    with c.db() as db:
+        signed = db.execute(f"SELECT COUNT(*) FROM Xsfh WHERE sh <> 0 AND Code IN ({','.join('?' * 3)})",
+                            codes).fetchone()[0]
+    check(signed == 3, f"{signed} of the 3 scanned notes are signed back")
+
+
 # ---------------------------------------------------------------- running
 
 def main(argv):
