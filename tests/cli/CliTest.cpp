@@ -204,7 +204,7 @@ TEST_P(CliStoreTest, ProductAndCustomerListAndShowUnderTheTablesColumnNames)
     EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0) << r.out.toStdString();
 }
 
-TEST_P(CliStoreTest, ARenamedProductCodeShowsInTheProductAndInNotesWrittenBefore)
+TEST_P(CliStoreTest, ARenamedCodeShowsInTheRecordAndInNotesWrittenBefore)
 {
     db->exec("INSERT INTO ItemCode (code, name, spec, unit, color, parent, Flags) "
              "VALUES ('CP0001', '螺栓', 'M8', '个', '本色', '紧固件', -1)");
@@ -226,6 +226,20 @@ TEST_P(CliStoreTest, ARenamedProductCodeShowsInTheProductAndInNotesWrittenBefore
     EXPECT_EQ(line.value("itemcode").toString(), "LS-8");
     EXPECT_EQ(line.value("spec").toString(), QStringLiteral("M8×40"));
     EXPECT_EQ(line.value("TypeName").toString(), QStringLiteral("紧固件"));
+
+    // A customer the same way, through the controller's store.
+    db->exec("INSERT INTO Client (code, name, tel, Flags) VALUES ('KH0001', '甲公司', '123', -1)");
+    db->exec("UPDATE Xsfh SET clientcode = 'KH0001'");
+    MasterRecordStore customers(*db, MasterRecordKind::customers());
+    MasterRecord customer = *customers.read("KH0001");
+    customer.insert("code", "JIA");
+    customer.insert("tel", "0571-1");
+    customers.update("KH0001", customer);
+    EXPECT_EQ(QJsonDocument::fromJson(cli({"customer", "show", "jia"}).out.toUtf8()).object().value("tel").toString(),
+              "0571-1");
+    const QJsonObject note = QJsonDocument::fromJson(cli({"note", "show", "XSD-1"}).out.toUtf8()).object();
+    EXPECT_EQ(note.value("clientcode").toString(), "JIA");
+    EXPECT_EQ(note.value("tel").toString(), "0571-1");
 }
 
 TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)

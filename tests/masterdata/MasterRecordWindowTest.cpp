@@ -365,9 +365,18 @@ TEST_P(MasterRecordWindowTest, TheQuotationFilterHoldsAcrossRecordsAndTheQuotati
     quotations->applyFilters({});
     EXPECT_EQ(quotations->model()->rowCount(), 3);
 
-    // No filter while the quotations are being edited.
+    // The product's "…" opens the picker only while the quotations are
+    // being edited, and then there is no filter.
+    const QRect productCell = quotations->visualRect(quotations->model()->index(0, quotations->columnOf("fPCode")));
+    const QPoint ellipsis(productCell.right() - 3, productCell.center().y());
+    int before = dialogs;
+    QTest::mouseClick(quotations->viewport(), Qt::LeftButton, {}, ellipsis);
+    EXPECT_EQ(dialogs, before);
     trigger("Act_QEdit");
     EXPECT_FALSE(window->findChild<QAction*>("Act_QFilter")->isEnabled());
+    // Late enough not to make a double click of the two.
+    QTest::mouseClick(quotations->viewport(), Qt::LeftButton, {}, ellipsis, QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(dialogs, before + 1);
     trigger("Act_QCancel");
 
     // The layout of the quotation grid is saved on closing and restored on opening.

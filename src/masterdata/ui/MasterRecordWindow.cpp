@@ -570,10 +570,10 @@ void MasterRecordWindow::buildQuotationPanel()
     auto* ellipsis = new EllipsisDelegate(
         QuotationGrid, [this] { return m_controller.quotations().isEditing(); },
         SafetyNet::guarded(prompter, this, [this] { quotationPick(); }));
-    const bool customerWindowSide = m_controller.kind().quotationKey == u"fCCode";
-    for (const char* field : customerWindowSide ? std::initializer_list<const char*>{"fPCode", "fPName"}
-                                                : std::initializer_list<const char*>{"fCCode", "fCName"})
-        QuotationGrid->setItemDelegateForColumn(QuotationGrid->columnOf(QString::fromLatin1(field)), ellipsis);
+    const QStringList picked = customerWindow ? QStringList{QStringLiteral("fPCode"), QStringLiteral("fPName")}
+                                              : QStringList{QStringLiteral("fCCode"), QStringLiteral("fCName")};
+    for (const QString& field : picked)
+        QuotationGrid->setItemDelegateForColumn(QuotationGrid->columnOf(field), ellipsis);
 
     auto* layout = new QVBoxLayout(QuotationPanel);
     layout->setContentsMargins(2, 2, 2, 2);
