@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace qm {
 
 QuotationRow QuotationRow::fromRecord(const QSqlRecord& r)
@@ -40,13 +42,15 @@ std::optional<SqlCondition> QuotationStore::filterCondition(const QList<GridFilt
     SqlCondition all;
     for (const GridFilter& f : filters) {
         // Only the table's own columns ever reach the statement's text.
-        const qsizetype i = columns.indexOf(f.field, Qt::CaseInsensitive);
-        if (i < 0) {
+        const auto i = std::find_if(columns.begin(), columns.end(), [&](const QString& c) {
+            return c.compare(f.field, Qt::CaseInsensitive) == 0;
+        });
+        if (i == columns.end()) {
             if (error)
                 *error = QStringLiteral("没有字段“%1”。").arg(f.field);
             return std::nullopt;
         }
-        const auto c = BuildFilterCondition(f, columnKind(f.field), m_db.engine(), columns.at(i), error);
+        const auto c = BuildFilterCondition(f, columnKind(f.field), m_db.engine(), *i, error);
         if (!c)
             return std::nullopt;
         all.sql += QStringLiteral(" AND (") + c->sql + QLatin1Char(')');
