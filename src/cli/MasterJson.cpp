@@ -15,18 +15,18 @@ std::optional<QJsonObject> MasterRecordToJson(Database& db, const MasterRecordKi
     QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 WHERE code = ?").arg(kind.table), {code});
     if (!q.next())
         return std::nullopt;
-    return RowToJson(q.record(), MainTableDef(qPrintable(kind.table)));
+    return RowToJson(q, MainTableDef(qPrintable(kind.table)));
 }
 
 int WriteMasterRecordList(Database& db, const MasterRecordKind& kind, QTextStream& out)
 {
-    const TableDef& table = MainTableDef(qPrintable(kind.table));
     QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY code").arg(kind.table));
+    const RowJson row(q.record(), MainTableDef(qPrintable(kind.table)));
     int rows = 0;
     out << '[';
     while (q.next()) {
         out << (rows++ ? ",\n  " : "\n  ")
-            << QString::fromUtf8(QJsonDocument(RowToJson(q.record(), table)).toJson(QJsonDocument::Compact));
+            << QString::fromUtf8(QJsonDocument(row(q)).toJson(QJsonDocument::Compact));
     }
     out << (rows ? "\n]\n" : "]\n");
     return rows;
