@@ -3,7 +3,9 @@
 #include "exchange/SpreadsheetReader.h"
 
 #include "core/MoneyToCapital.h"
+#include "cli/MasterJson.h"
 #include "cli/NoteJson.h"
+#include "masterdata/MasterRecordKind.h"
 #include "notes/NoteImport.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/PrinterCalibration.h"
@@ -45,7 +47,9 @@ namespace {
 const char* const kUsage =
     "用法: quillmark-cli [--data-dir DIR] COMMAND [ARGS]\n"
     "\n"
-    "  init [--demo] [--notes N]   建立数据文件夹及其数据库；--demo 加入演示数据，--notes N 生成 N 张送货单\n"
+    "  init [--demo] [--notes N] [--products N] [--customers N]\n"
+    "                              建立数据文件夹及其数据库；--demo 加入演示数据，--notes N 生成 N 张送货单，\n"
+    "                              --products/--customers N 演示的产品、客户数量\n"
     "  capital AMOUNT              金额大写（壹佰元伍角整）\n"
     "  digits AMOUNT               数字逐位大写（叁零伍）\n"
     "  pinyin TEXT                 拼音首字母助记码\n"
@@ -55,6 +59,10 @@ const char* const kUsage =
     "  log [--last N]              系统日志（最近 N 条）\n"
     "  note add [FILE] [--user CODE]  按 JSON 新增一张送货单（FILE 省略或为 - 时读标准输入），输出单据编号\n"
     "  note show CODE              以 JSON 显示一张送货单（表头和明细的所有字段）\n"
+  "  product list                以 JSON 列出所有产品（按产品编号）\n"
+  "  product show CODE           以 JSON 显示一个产品的所有字段\n"
+  "  customer list               以 JSON 列出所有客户（按客户编号）\n"
+  "  customer show CODE          以 JSON 显示一个客户的所有字段\n"
     "  print CODE --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF\n"
     "  print CODE --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机，等待打印任务结束；未完成时退出码为 1\n"
     "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
@@ -112,17 +120,23 @@ int cmdInit(const Context& c)
 {
     bool demo = false;
     std::optional<int> notes;
+    DemoDataOptions options;
     for (int i = 1; i < c.args.size(); ++i) {
         const QString a = c.args.at(i);
         if (a == QLatin1String("--demo"))
             demo = true;
         else if (a == QLatin1String("--notes"))
             notes = intArg(arg(c, ++i, "送货单数量"), "送货单数量");
+        else if (a == QLatin1String("--products"))
+            options.products = intArg(arg(c, ++i, "产品数量"), "产品数量");
+        else if (a == QLatin1String("--customers"))
+            options.customers = intArg(arg(c, ++i, "客户数量"), "客户数量");
         else
             throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
     }
-    if (notes && *notes < 0)
-        throw CliError{QStringLiteral("送货单数量不能为负数")};
+    if ((notes && *notes < 0) || options.products < 0 || options.customers < 0)
+        throw CliError{QStringLiteral("演示数据的数量不能为负数")};
+    demo = demo || options.products > 0 || options.customers > 0;
 
     // The only command that creates a data folder or a database.
     auto store = DataStore::create(DataFolder::resolve(c.dataDir));
@@ -130,7 +144,6 @@ int cmdInit(const Context& c)
     if (demo || notes) {
         if (!DemoData::isEmpty(store->main()))
             throw CliError{QStringLiteral("数据库中已有客户、产品或送货单，未加入演示数据")};
-        DemoDataOptions options;
         if (notes) {
             options.notes = *notes;
             options.linesPerNote = 10;
@@ -282,8 +295,26 @@ int cmdNote(const Context& c)
     return 0;
 }
 
-// The note as printing would put it on paper, into a PDF file: no log line
-// and no printed mark, since nothing reached a printer.
+// "product" and "customer": the rows of ItemCode and Client for integrators.
+int cmdMasterRecord(const Context& c, const MasterRecordKind& kind)
+{
+    const QString verb = arg(c, 1, "list 或 show");
+    if (verb == QLatin1String("list")) {
+        auto store = c.openStore();
+        WriteMasterRecordList(store->main(), kind, c.out);
+        return 0;
+    }
+    if (verb != QLatin1String("show"))
+        throw CliError{QStringLiteral("未知的 %1 命令：%2").arg(c.args.at(0), verb)};
+    const QString code = arg(c, 2, kind.table == u"Client" ? "客户编号" : "产品编号");
+    auto store = c.openStore();
+    const auto record = MasterRecordToJson(store->main(), kind, code);
+    if (!record)
+        throw CliError{QStringLiteral("%1编号“%2”不存在").arg(kind.noun, code)};
+    c.out << QString::fromUtf8(QJsonDocument(*record).toJson(QJsonDocument::Indented));
+    return 0;
+}
+
 int cmdDeveloperWord(const Context& c)
 {
     const std::optional<DeveloperWord> which = DeveloperWordByName(arg(c, 1, "design、add、replace 或 delete"));
@@ -340,6 +371,8 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
     return 0;
 }
 
+// The note as printing would put it on paper, into a PDF file (no log line
+// and no printed mark, since nothing reached a printer), or to a printer.
 int cmdPrint(const Context& c)
 {
     const QString code = arg(c, 1, "单据编号");
@@ -628,6 +661,10 @@ int dispatch(const Context& c)
         return cmdLog(c);
     if (command == QLatin1String("note"))
         return cmdNote(c);
+    if (command == QLatin1String("product"))
+        return cmdMasterRecord(c, MasterRecordKind::products());
+    if (command == QLatin1String("customer"))
+        return cmdMasterRecord(c, MasterRecordKind::customers());
     if (command == QLatin1String("backup"))
         return cmdBackup(c);
     if (command == QLatin1String("restore"))

@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -234,8 +235,15 @@ const char* const kNoteRemarks[] = {"请于下午送达", "货到请验收", "�
 struct Customer {
     QString code, name, tel, address, contact, payment, salesman, carrier;
     bool cashOnDelivery = false;
-    std::vector<double> quotedPrice; // per product, 0 where no quotation
     std::vector<int> quotedProducts;
+    std::vector<double> quotedPrices; // of quotedProducts, in their order
+
+    // The customer's agreed price of the product; 0 when none.
+    double quotedPrice(int product) const
+    {
+        const auto it = std::find(quotedProducts.begin(), quotedProducts.end(), product);
+        return it == quotedProducts.end() ? 0.0 : quotedPrices[size_t(it - quotedProducts.begin())];
+    }
 };
 
 struct Product {
@@ -299,37 +307,61 @@ void writeCompany(Database& db)
                 values);
 }
 
-std::vector<Product> writeProducts(Database& db, Random& rng)
+// The width of the numbers of `count` codes: four digits at least.
+int codeDigits(int count)
+{
+    return std::max(4, int(QString::number(count).size()));
+}
+
+// The seed catalogue, and past it as many variants of the seeds (another
+// size, a slightly different price) as `count` asks for.
+std::vector<Product> writeProducts(Database& db, Random& rng, int count)
 {
     for (const CategorySeed& c : kCategories)
         db.exec(QStringLiteral("INSERT INTO tProductType (A_Name, A_Memo) VALUES (?, ?)"), {u(c.name), u(c.memo)});
 
+    constexpr int kSeeds = int(std::size(kProducts));
+    const int total = std::max(count, kSeeds);
+    const int digits = codeDigits(total);
     std::vector<Product> products;
+    products.reserve(size_t(total));
     BatchInsert insert(db, QStringLiteral("ItemCode"),
                        {"code", "name", "spec", "unit", "color", "parent", "cbj", "tysj", "UnitWeight", "BarCode",
                         "Spell", "Flags"},
                        100);
-    int n = 0;
-    for (const ProductSeed& s : kProducts) {
+    QHash<QString, QString> spells;
+    for (int n = 0; n < total; ++n) {
+        const ProductSeed& s = kProducts[n % kSeeds];
+        const int variant = n / kSeeds;
         Product p;
-        p.code = QStringLiteral("CP") + QString::number(++n).rightJustified(4, QLatin1Char('0'));
+        p.code = QStringLiteral("CP") + QString::number(n + 1).rightJustified(digits, QLatin1Char('0'));
         p.name = u(s.name);
-        p.spec = u(s.spec);
+        p.spec = variant == 0 ? u(s.spec) : u(s.spec) + QStringLiteral("-%1").arg(variant);
         p.unit = u(s.unit);
         p.color = u(s.color);
         p.type = u(kCategories[s.category].name);
         p.cbj = s.cbj;
         p.tysj = s.tysj;
+        if (variant > 0) {
+            const double scale = 0.8 + 0.4 * rng.unit();
+            p.cbj = RoundMoneyToFormat(p.cbj * scale, QStringLiteral("0.00"));
+            p.tysj = RoundMoneyToFormat(p.tysj * scale, QStringLiteral("0.00"));
+        }
         p.unitWeight = s.unitWeight;
-        insert.add({p.code, p.name, p.spec, p.unit, p.color, p.type, p.cbj, p.tysj, p.unitWeight, ean13(rng),
-                    PinyinInitials(p.name), -1});
+        QString& spell = spells[p.name];
+        if (spell.isEmpty())
+            spell = PinyinInitials(p.name);
+        insert.add({p.code, p.name, p.spec, p.unit, p.color, p.type, p.cbj, p.tysj, p.unitWeight, ean13(rng), spell,
+                    -1});
         products.push_back(p);
     }
     insert.flush();
     return products;
 }
 
-std::vector<Customer> writeCustomers(Database& db, Random& rng)
+// The seed customers, and past them as many further branches of theirs as
+// `count` asks for.
+std::vector<Customer> writeCustomers(Database& db, Random& rng, int count)
 {
     static const char* const kMemos[] = {"老客户", "送货前电话联系", "开增值税专用发票", "", "", "", ""};
     std::vector<Customer> customers;
@@ -338,11 +370,16 @@ std::vector<Customer> writeCustomers(Database& db, Random& rng)
                         "contactman", "ywgd", "memo", "spell", "ctype", "QQNumber", "Email", "BankName",
                         "BankAccount", "TaxNumber", "zones", "City", "Citys", "Credit", "fBeginMoney", "Flags"},
                        100);
-    int n = 0;
-    for (const CustomerSeed& s : kCustomers) {
+    constexpr int kSeeds = int(std::size(kCustomers));
+    const int total = std::max(count, kSeeds);
+    const int digits = codeDigits(total);
+    customers.reserve(size_t(total));
+    for (int n = 0; n < total; ++n) {
+        const CustomerSeed& s = kCustomers[n % kSeeds];
+        const int branch = n / kSeeds;
         Customer c;
-        c.code = QStringLiteral("KH") + QString::number(++n).rightJustified(4, QLatin1Char('0'));
-        c.name = u(s.name);
+        c.code = QStringLiteral("KH") + QString::number(n + 1).rightJustified(digits, QLatin1Char('0'));
+        c.name = branch == 0 ? u(s.name) : u(s.name) + QStringLiteral("%1号店").arg(branch + 1);
         c.contact = u(s.contact);
         c.tel = landline(rng, QLatin1String(s.areaCode));
         const QString fax = rng.chance(0.5) ? landline(rng, QLatin1String(s.areaCode)) : QString();
@@ -386,22 +423,21 @@ void writeQuotations(Database& db, Random& rng, std::vector<Customer>& customers
     const QString cents = QStringLiteral("0.00");
     for (size_t ci = 0; ci < customers.size(); ++ci) {
         Customer& c = customers[ci];
-        c.quotedPrice.assign(products.size(), 0.0);
         if (ci % 3 != 0)
             continue;
         const QDate quoted = firstDay.addDays(-rng.between(10, 200));
         const int count = rng.between(6, 12);
         for (int k = 0; k < count; ++k) {
             const int pi = rng.between(0, int(products.size()) - 1);
-            if (c.quotedPrice[size_t(pi)] > 0)
+            if (c.quotedPrice(pi) > 0)
                 continue;
             const Product& p = products[size_t(pi)];
             double price = RoundMoneyToFormat(p.tysj * (0.90 + 0.08 * rng.unit()), cents);
             if (price >= p.tysj)
                 price = RoundMoneyToFormat(p.tysj - 0.01, cents);
             price = std::max(price, p.cbj);
-            c.quotedPrice[size_t(pi)] = price;
             c.quotedProducts.push_back(pi);
+            c.quotedPrices.push_back(price);
             insert.add({c.code, c.name, p.code, p.name, p.spec, p.color, p.type, p.unit, price,
                         QDateTime(quoted, QTime(rng.between(9, 17), rng.between(0, 59))),
                         k == 0 ? QVariant(u("年度协议价")) : nullText()});
@@ -538,7 +574,7 @@ private:
                 pi = pickProduct(c);
             m_chosen.push_back(pi);
             const Product& p = m_products[size_t(pi)];
-            const double quoted = c.quotedPrice[size_t(pi)];
+            const double quoted = c.quotedPrice(pi);
             const double price = quoted > 0 ? quoted : p.tysj;
             const double countt = quantityFor(m_rng, p);
             const double zk = 100;
@@ -756,8 +792,8 @@ void DemoData::generate(Database& db, const DemoDataOptions& options)
 
     Transaction transaction(db);
     writeCompany(db);
-    std::vector<Product> products = writeProducts(db, rng);
-    std::vector<Customer> customers = writeCustomers(db, rng);
+    std::vector<Product> products = writeProducts(db, rng, options.products);
+    std::vector<Customer> customers = writeCustomers(db, rng, options.customers);
     writeQuotations(db, rng, customers, products, days.empty() ? options.today : days.front().day);
     DeferredIndexes indexes(db);
     {

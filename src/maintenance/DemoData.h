@@ -14,6 +14,10 @@ class Database;
 struct DemoDataOptions {
     int notes = 200;         // notes to generate
     int linesPerNote = 0;    // 0: between 1 and 8 lines each; else exactly this many
+    // The catalogue: the demo firm's 50 products and 20 customers, or this
+    // many (variants and branches of those) when more are asked for.
+    int products = 0;
+    int customers = 0;
     QDate today = QDate::currentDate();
     unsigned seed = 20261213; // the same options give the same data
     // Called now and then with the notes written so far.

@@ -288,8 +288,22 @@ void MasterRecordController::cancelQuotations()
 
 void MasterRecordController::showQuotations()
 {
-    m_quotations.show(hasCurrent() ? m_quotationStore.list(m_currentCode, m_options.newestFirst)
+    m_quotations.show(hasCurrent() ? m_quotationStore.list(m_currentCode, m_options.newestFirst, m_quotationFilters)
                                    : QList<QuotationRow>());
+}
+
+bool MasterRecordController::setQuotationFilters(const QList<GridFilter>& filters, QString* error)
+{
+    if (m_quotations.isEditing()) {
+        if (error)
+            *error = QStringLiteral("请先保存或撤销报价的修改。");
+        return false;
+    }
+    if (!m_quotationStore.filterCondition(filters, error))
+        return false;
+    m_quotationFilters = filters;
+    showQuotations();
+    return true;
 }
 
 QuotationRow MasterRecordController::quotationWith(const MasterRecord& current, const QSqlRecord& other) const

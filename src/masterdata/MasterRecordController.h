@@ -104,6 +104,11 @@ public:
     void cancelQuotations();
     // Reads the current record's quotations (browse mode).
     void showQuotations();
+    // "过滤": from now on the list holds only the quotations every condition
+    // holds for (none: all of them), read again at once. False, with `error`
+    // set, when a value does not fit its column; the list then stays.
+    bool setQuotationFilters(const QList<GridFilter>& filters, QString* error = nullptr);
+    const QList<GridFilter>& quotationFilters() const { return m_quotationFilters; }
     // A pending quotation of the current record with a product (customer
     // window) or a customer (product window) chosen in the picker.
     QuotationRow quotationWith(const MasterRecord& current, const QSqlRecord& other) const;
@@ -126,6 +131,7 @@ private:
     QuotationStore m_quotationStore;
     QuotationEditor m_quotations;
     MasterWindowOptions m_options;
+    QList<GridFilter> m_quotationFilters;
     QString m_currentCode;
     QString m_currentName;
     std::function<MasterRecord()> m_form;

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace qm {
 
 QuotationRow QuotationRow::fromRecord(const QSqlRecord& r)
@@ -24,12 +26,49 @@ QuotationRow QuotationRow::fromRecord(const QSqlRecord& r)
     return q;
 }
 
-QList<QuotationRow> QuotationStore::list(const QString& code, bool newestFirst) const
+ColumnKind QuotationStore::columnKind(const QString& field)
 {
+    if (field.compare(QLatin1String("fQDate"), Qt::CaseInsensitive) == 0)
+        return ColumnKind::Date;
+    if (field.compare(QLatin1String("fPrice"), Qt::CaseInsensitive) == 0)
+        return ColumnKind::Number;
+    return ColumnKind::Text;
+}
+
+std::optional<SqlCondition> QuotationStore::filterCondition(const QList<GridFilter>& filters, QString* error) const
+{
+    static const QStringList columns = {"fID", "fCCode", "fCName", "fPCode", "fPName", "fSpec", "fColor",
+                                        "fType", "fUnit", "fPrice", "fQDate", "fMemo"};
+    SqlCondition all;
+    for (const GridFilter& f : filters) {
+        // Only the table's own columns ever reach the statement's text.
+        const auto i = std::find_if(columns.begin(), columns.end(), [&](const QString& c) {
+            return c.compare(f.field, Qt::CaseInsensitive) == 0;
+        });
+        if (i == columns.end()) {
+            if (error)
+                *error = QStringLiteral("没有字段“%1”。").arg(f.field);
+            return std::nullopt;
+        }
+        const auto c = BuildFilterCondition(f, columnKind(f.field), m_db.engine(), *i, error);
+        if (!c)
+            return std::nullopt;
+        all.sql += QStringLiteral(" AND (") + c->sql + QLatin1Char(')');
+        all.params << c->params;
+    }
+    return all;
+}
+
+QList<QuotationRow> QuotationStore::list(const QString& code, bool newestFirst, const QList<GridFilter>& filters) const
+{
+    const auto condition = filterCondition(filters);
+    QVariantList params{code};
+    params << (condition ? condition->params : QVariantList());
     QSqlQuery q = m_db.query(QStringLiteral("SELECT fID, fCCode, fCName, fPCode, fPName, fSpec, fColor, fType, fUnit, "
-                                            "fPrice, fQDate, fMemo FROM tQuotation WHERE %1 = ? ORDER BY fID%2")
-                                 .arg(m_key, newestFirst ? QStringLiteral(" DESC") : QString()),
-                             {code});
+                                            "fPrice, fQDate, fMemo FROM tQuotation WHERE %1 = ?%2 ORDER BY fID%3")
+                                 .arg(m_key, condition ? condition->sql : QString(),
+                                      newestFirst ? QStringLiteral(" DESC") : QString()),
+                             params);
     QList<QuotationRow> rows;
     while (q.next())
         rows.append(QuotationRow::fromRecord(q.record()));

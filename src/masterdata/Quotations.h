@@ -1,9 +1,13 @@
 #pragma once
 
+#include "grid/GridFilter.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+
+#include <optional>
 
 namespace qm {
 
@@ -33,8 +37,15 @@ class QuotationStore {
 public:
     QuotationStore(Database& db, QString key) : m_db(db), m_key(std::move(key)) {}
 
-    // In the order of entry, newest first when asked.
-    QList<QuotationRow> list(const QString& code, bool newestFirst) const;
+    // In the order of entry, newest first when asked; only the rows every
+    // filter condition holds for (its values checked by checkFilters).
+    QList<QuotationRow> list(const QString& code, bool newestFirst, const QList<GridFilter>& filters = {}) const;
+    // The filter dialog's conditions as SQL over tQuotation; nothing, with
+    // `error` set, when a value does not fit its column (a date, a price).
+    std::optional<SqlCondition> filterCondition(const QList<GridFilter>& filters, QString* error = nullptr) const;
+    // How a quotation column compares: fQDate as a date, fPrice as a number,
+    // the rest as text.
+    static ColumnKind columnKind(const QString& field);
     void removeAll(const QString& code);
     // Writes the pending changes of a panel at once, all of them or none;
     // the new rows take their fID.

@@ -117,7 +117,7 @@ void DataGrid::setModel(QAbstractItemModel* model)
         m_modelConnections << connect(lazy, &LazySqlModel::fetchFailed, this, &DataGrid::loadFailed);
     m_modelConnections << connect(m_model, &GridTableModel::columnsDesigned, this, &DataGrid::applyColumnDesign);
     applyColumnDesign();
-    m_filterAction->setEnabled(sqlModel() != nullptr);
+    m_filterAction->setEnabled(m_model->canFilter());
     m_clearFilterAction->setEnabled(!filters().isEmpty());
     if (m_model->rowCount() > 0)
         setCurrentRow(0);
@@ -447,13 +447,12 @@ bool DataGrid::findNext()
 
 bool DataGrid::applyFilters(const QList<GridFilter>& filters, QString* error)
 {
-    LazySqlModel* lazy = sqlModel();
-    if (!lazy) {
+    if (!m_model || !m_model->canFilter()) {
         if (error)
             *error = QStringLiteral("此表格不能过滤。");
         return false;
     }
-    if (!lazy->setFilters(filters, error))
+    if (!m_model->setFilters(filters, error))
         return false;
     m_clearFilterAction->setEnabled(!filters.isEmpty());
     Q_EMIT filtersChanged();
@@ -462,8 +461,7 @@ bool DataGrid::applyFilters(const QList<GridFilter>& filters, QString* error)
 
 QList<GridFilter> DataGrid::filters() const
 {
-    const LazySqlModel* lazy = sqlModel();
-    return lazy ? lazy->filters() : QList<GridFilter>();
+    return m_model ? m_model->filters() : QList<GridFilter>();
 }
 
 void DataGrid::clearFilters()

@@ -91,8 +91,8 @@ public:
     bool find(const FindRequest& request, bool forward = true);
     bool findNext();
     FindRequest lastFind() const { return m_lastFind; }
-    // Replaces the filter conditions and reads the rows again (LazySqlModel
-    // only). False with `error` set when a value does not fit. Throws DbError.
+    // Replaces the filter conditions and reads the rows again (models that
+    // can filter). False with `error` set when a value does not fit. Throws DbError.
     bool applyFilters(const QList<GridFilter>& filters, QString* error = nullptr);
     QList<GridFilter> filters() const;
     void clearFilters();

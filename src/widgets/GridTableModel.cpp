@@ -115,6 +115,15 @@ int GridTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+bool GridTableModel::setFilters(const QList<GridFilter>& filters, QString* error)
+{
+    if (filters.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("此表格不能过滤。");
+    return false;
+}
+
 QVariant GridTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/GridColumn.h"
+#include "grid/GridFilter.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -59,6 +60,13 @@ public:
     virtual QVariant rowValue(int row, const QString& field) const;
     // Loads every row still to come (export, select all).
     virtual void fetchAll();
+
+    // The filter dialog's conditions, for models that can filter their rows
+    // (all must hold). False, with `error` set, when a value does not fit
+    // its column or the model cannot filter; the rows then stay as they were.
+    virtual bool canFilter() const { return false; }
+    virtual bool setFilters(const QList<GridFilter>& filters, QString* error = nullptr);
+    virtual QList<GridFilter> filters() const { return {}; }
 
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

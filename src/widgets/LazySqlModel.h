@@ -37,8 +37,9 @@ public:
     // Conditions added to the statement (all must hold) and requeried.
     // False, with `error` set, when a value does not fit its column; the
     // rows then stay as they were. Throws DbError.
-    bool setFilters(const QList<GridFilter>& filters, QString* error = nullptr);
-    QList<GridFilter> filters() const { return m_filters; }
+    bool canFilter() const override { return true; }
+    bool setFilters(const QList<GridFilter>& filters, QString* error = nullptr) override;
+    QList<GridFilter> filters() const override { return m_filters; }
 
     // Rows read by the first query and by each fetchMore (at least).
     void setChunkSize(int rows);

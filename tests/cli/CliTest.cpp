@@ -1,3 +1,4 @@
+#include "masterdata/MasterRecordStore.h"
 #include "security/LoginService.h"
 #include "security/Services.h"
 #include "store/SettingDefinitions.h"
@@ -152,6 +153,93 @@ TEST_P(CliStoreTest, NoteShowPrintsEveryColumnAsJson)
     r = cli({"note", "show", "NOPE"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("NOPE"));
+}
+
+TEST_P(CliStoreTest, ProductAndCustomerListAndShowUnderTheTablesColumnNames)
+{
+    db->exec("INSERT INTO ItemCode (code, name, spec, unit, parent, tysj, Flags) "
+             "VALUES ('CP0002', '螺母', 'M8', '个', '紧固件', 0.5, 0), ('CP0001', '螺栓', 'M8×40', '个', '紧固件', 2.5, -1)");
+    db->exec("INSERT INTO Client (code, name, address, Credit, Flags) VALUES ('KH0001', '甲公司', '北京路1号', 5000, -1)");
+
+    Result r = cli({"product", "list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray products = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(products.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(products[0].toObject().value("code").toString(), "CP0001"); // by code, disabled ones too
+    EXPECT_EQ(products[1].toObject().value("Flags").toInt(), 0);
+    EXPECT_TRUE(products[0].toObject().contains("UnitWeight")); // spelled as the table defines it, on both engines
+    EXPECT_TRUE(products[0].toObject().value("PicPath").isNull());
+
+    r = cli({"product", "show", "cp0001"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject product = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(product.value("name").toString(), QStringLiteral("螺栓"));
+    EXPECT_EQ(product.value("parent").toString(), QStringLiteral("紧固件"));
+    EXPECT_DOUBLE_EQ(product.value("tysj").toDouble(), 2.5);
+    EXPECT_EQ(product.value("Flags").toInt(), -1);
+
+    const QJsonObject customer = QJsonDocument::fromJson(cli({"customer", "show", "KH0001"}).out.toUtf8()).object();
+    EXPECT_EQ(customer.value("address").toString(), QStringLiteral("北京路1号"));
+    EXPECT_DOUBLE_EQ(customer.value("Credit").toDouble(), 5000);
+    EXPECT_TRUE(customer.contains("CarNumber"));
+    EXPECT_EQ(QJsonDocument::fromJson(cli({"customer", "list"}).out.toUtf8()).array().size(), 1);
+
+    // Unknown codes and verbs are refused by name.
+    struct Refusal {
+        QStringList args;
+        const char* says;
+    };
+    for (const Refusal& c : {Refusal{{"product", "show", "CP9"}, "产品编号“CP9”不存在"},
+                             Refusal{{"customer", "show", "KH9"}, "客户编号“KH9”不存在"},
+                             Refusal{{"customer", "show"}, "缺少参数：客户编号"},
+                             Refusal{{"product", "delete", "CP0001"}, "未知的 product 命令"}}) {
+        r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    db->exec("DELETE FROM Client");
+    r = cli({"customer", "list"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0) << r.out.toStdString();
+}
+
+TEST_P(CliStoreTest, ARenamedCodeShowsInTheRecordAndInNotesWrittenBefore)
+{
+    db->exec("INSERT INTO ItemCode (code, name, spec, unit, color, parent, Flags) "
+             "VALUES ('CP0001', '螺栓', 'M8', '个', '本色', '紧固件', -1)");
+    db->exec("INSERT INTO Xsfh (code, clientname, makedate) VALUES ('XSD-1', '甲公司', ?)", {QDateTime::currentDateTime()});
+    db->exec("INSERT INTO Xsfh_Content (mainform, itemcode, itemname, spec, countt) VALUES ('XSD-1', 'CP0001', '螺栓', 'M8', 3)");
+
+    MasterRecordStore products(*db, MasterRecordKind::products());
+    MasterRecord renamed = *products.read("CP0001");
+    renamed.insert("code", "LS-8");
+    renamed.insert("spec", "M8×40");
+    products.update("CP0001", renamed);
+
+    Result r = cli({"product", "show", "LS-8"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).object().value("spec").toString(), QStringLiteral("M8×40"));
+    EXPECT_EQ(cli({"product", "show", "CP0001"}).exitCode, 1);
+    const QJsonObject line =
+        QJsonDocument::fromJson(cli({"note", "show", "XSD-1"}).out.toUtf8()).object().value("lines").toArray()[0].toObject();
+    EXPECT_EQ(line.value("itemcode").toString(), "LS-8");
+    EXPECT_EQ(line.value("spec").toString(), QStringLiteral("M8×40"));
+    EXPECT_EQ(line.value("TypeName").toString(), QStringLiteral("紧固件"));
+
+    // A customer the same way, through the controller's store.
+    db->exec("INSERT INTO Client (code, name, tel, Flags) VALUES ('KH0001', '甲公司', '123', -1)");
+    db->exec("UPDATE Xsfh SET clientcode = 'KH0001'");
+    MasterRecordStore customers(*db, MasterRecordKind::customers());
+    MasterRecord customer = *customers.read("KH0001");
+    customer.insert("code", "JIA");
+    customer.insert("tel", "0571-1");
+    customers.update("KH0001", customer);
+    EXPECT_EQ(QJsonDocument::fromJson(cli({"customer", "show", "jia"}).out.toUtf8()).object().value("tel").toString(),
+              "0571-1");
+    const QJsonObject note = QJsonDocument::fromJson(cli({"note", "show", "XSD-1"}).out.toUtf8()).object();
+    EXPECT_EQ(note.value("clientcode").toString(), "JIA");
+    EXPECT_EQ(note.value("tel").toString(), "0571-1");
 }
 
 TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)

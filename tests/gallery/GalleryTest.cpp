@@ -122,14 +122,17 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmSelectClient(*services), "TFrmSelectClient");
     snap(new TFrmCustomerSelect(*services), "TFrmCustomerSelect");
     snap(new TFClient(*services), "TFClient", QSize(1100, 720));
-    snap(new TFProduct(*services), "TFProduct", QSize(1100, 720));
     {
-        TFProduct owner(*services);
-        snap(new TFrmProductTypeBatch(*services, owner), "TFrmProductTypeBatch");
+        // The first product with its picture, as the preview shows it.
         QPixmap picture(400, 260);
         picture.fill(QColor(0x3a, 0x7b, 0xd5));
         const QString file = QDir::temp().filePath(QStringLiteral("quillmark-gallery-picture.png"));
         picture.save(file);
+        store->main().exec(QStringLiteral("UPDATE ItemCode SET PicPath = ? WHERE code = (SELECT MIN(code) FROM ItemCode)"),
+                           {file});
+        snap(new TFProduct(*services), "TFProduct", QSize(1100, 720));
+        TFProduct owner(*services);
+        snap(new TFrmProductTypeBatch(*services, owner), "TFrmProductTypeBatch");
         snap(new TFrmShowPicture(file), "TFrmShowPicture", QSize(640, 480));
     }
 

@@ -165,6 +165,38 @@ TEST_P(DemoDataTest, FixedLineCountAndSameSeedSameData)
     EXPECT_FALSE(b.next());
 }
 
+// A large catalogue: the seeds first, then variants with codes of one width,
+// every code its own, and notes and quotations only over listed records.
+TEST_P(DemoDataTest, ALargerCatalogueKeepsTheSeedsAndNumbersEveryRecord)
+{
+    DemoDataOptions options;
+    options.notes = 40;
+    options.products = 12345;
+    options.customers = 101;
+    options.today = kToday;
+    DemoData::generate(*db, options);
+    struct Case {
+        const char* table;
+        int rows;
+        const char* first;
+        const char* last;
+        const char* firstName;
+    };
+    for (const Case& c : {Case{"ItemCode", 12345, "CP00001", "CP12345", "外六角螺栓"},
+                          Case{"Client", 101, "KH0001", "KH0101", "广州市天河区联达五金经营部"}}) {
+        const QString table = QString::fromLatin1(c.table);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT code) FROM %1").arg(table)).toInt(), c.rows) << c.table;
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT MIN(code) FROM %1").arg(table)).toString(), c.first);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(code) FROM %1").arg(table)).toString(), c.last);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT name FROM %1 WHERE code = ?").arg(table), {c.first}).toString(),
+                  QString::fromUtf8(c.firstName));
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh_Content WHERE itemcode NOT IN (SELECT code FROM ItemCode)").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tQuotation WHERE fCCode NOT IN (SELECT code FROM Client) "
+                         "OR fPCode NOT IN (SELECT code FROM ItemCode)").toInt(), 0);
+    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM tQuotation").toInt(), 0);
+}
+
 QM_ON_BOTH_ENGINES(DemoDataTest);
 
 // The period and the monthly ceiling, without touching a database.

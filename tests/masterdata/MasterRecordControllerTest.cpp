@@ -276,6 +276,54 @@ TEST_P(MasterRecordControllerTest, PendingQuotationsReachTheDatabaseOnlyOnSave)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 0);
 }
 
+// The quotation filter: values bound, never spliced; only the table's columns;
+// a value that does not fit its column refused with the list kept.
+TEST_P(MasterRecordControllerTest, TheQuotationFilterBindsItsValuesAndRefusesWhatDoesNotFit)
+{
+    addProduct("P1", "螺丝");
+    for (const char* customer : {"A", "B'; DELETE FROM tQuotation; --", "C"})
+        addQuotation(QString::fromUtf8(customer), "P1");
+    db().exec("UPDATE tQuotation SET fPrice = 5, fQDate = ? WHERE fCCode = 'C'", {QDateTime(QDate(2026, 5, 1), QTime(9, 0))});
+    MasterRecordController c(*services, MasterRecordKind::products());
+    c.loadOptions();
+    c.setCurrentCode("P1");
+    c.showQuotations();
+    ASSERT_EQ(c.quotations().rowCount(), 3);
+
+    struct Case {
+        GridFilter filter;
+        int rows;            // -1: refused
+        const char* refusal; // part of the message
+    };
+    const Case cases[] = {
+        {{"fCCode", FilterOp::Contains, "'; DELETE"}, 1, ""},
+        {{"fprice", FilterOp::Greater, "2"}, 1, ""},
+        {{"fQDate", FilterOp::Equal, "2026-05-01"}, 1, ""}, // the whole day
+        {{"fQDate", FilterOp::Equal, "五月"}, -1, "五月"},
+        {{"fPrice", FilterOp::Less, "便宜"}, -1, "便宜"},
+        {{"fID) OR (1=1", FilterOp::IsNotEmpty, ""}, -1, "没有字段"},
+        {{"fMemo", FilterOp::IsEmpty, ""}, 3, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.filter.field.toStdString() + " " + k.filter.value.toStdString());
+        const int before = c.quotations().rowCount();
+        QString error;
+        EXPECT_EQ(c.setQuotationFilters({k.filter}, &error), k.rows >= 0);
+        EXPECT_EQ(c.quotations().rowCount(), k.rows >= 0 ? k.rows : before);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(k.refusal))) << error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 3);
+
+    // While quotations are being edited the filter waits.
+    ASSERT_TRUE(c.beginQuotationEdit(nullptr));
+    QString error;
+    EXPECT_FALSE(c.setQuotationFilters({}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    c.cancelQuotations();
+    EXPECT_TRUE(c.setQuotationFilters({}));
+    EXPECT_EQ(c.quotations().rowCount(), 3);
+}
+
 TEST_P(MasterRecordControllerTest, TypedValuesGrowTheirListsOnceAndSpellsFollowNames)
 {
     MasterRecordController c(*services, MasterRecordKind::products());

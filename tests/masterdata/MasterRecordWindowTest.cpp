@@ -7,6 +7,7 @@
 #include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridFilterDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,6 +216,178 @@ TEST_P(MasterRecordWindowTest, BatchCategoryTakesTheCurrentProductWhenNoneIsSele
             renamed << q.value(0).toString();
         EXPECT_EQ(renamed, c.renamed) << c.scope;
     }
+}
+
+// The firm's words (tSysField, read at login) rename the form's labels, the
+// quick-search labels and the grids' titles; a word equal to its default
+// changes nothing.
+TEST_P(MasterRecordWindowTest, TheFirmsWordsRenameLabelsQuickSearchAndGridTitles)
+{
+    struct Word {
+        const char* code;
+        const char* mine;
+        const char* column; // the form's field and the grid's column; empty: the quotation grid's only
+        const char* label;  // the form's label afterwards; empty: unchanged
+        const char* title;  // the column's title afterwards
+        bool searched;      // a quick-search box is labelled with it too
+    };
+    struct Window {
+        bool products;
+        QList<Word> words;
+        QList<std::pair<const char*, const char*>> quotationTitles;
+    };
+    const Window windows[] = {
+        {true,
+         {{"012", "货  号", "code", "货  号：", "货号", true},
+          {"013", "品名", "name", "品名：", "品名", true},
+          {"014", "尺寸", "spec", "尺寸：", "尺寸", true},
+          {"025", "色彩", "color", "色彩：", "色彩", true},
+          {"015", "计量单位", "unit", "计量单位：", "计量单位", false},
+          {"037", "分类", "parent", "分类：", "分类", false},
+          {"039", "每件重", "UnitWeight", "每件重：", "每件重", false},
+          {"017", "报价", "", "", "", false}},
+         {{"fPrice", "报价"}}},
+        {false,
+         {{"004", "户  号", "code", "户  号：", "户号", true},
+          {"005", "户名", "name", "户名：", "户名", true},
+          {"006", "地址", "address", "地址：", "地址", false},
+          {"010", "跟单员", "ywgd", "跟单员：", "跟单员", false},
+          {"026", "结算方式", "simple", "结算方式：", "结算方式", false},
+          {"036", "物流公司", "postcode", "物流公司：", "物流公司", false},
+          {"012", "货号", "", "", "", false},
+          {"037", "品  类", "", "", "", false}},
+         {{"fPCode", "货号"}, {"fType", "品类"}}},
+    };
+    auto searchLabel = [&](const QString& column) -> QLabel* {
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->objectName() == "Search_" + column)
+                return l;
+        return nullptr;
+    };
+    auto titleOf = [](DataGrid* grid, const QString& field) { return grid->columnTitle(grid->columnOf(field)); };
+
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.products ? "TFProduct" : "TFClient");
+        store->main().exec("UPDATE tSysField SET fNameB = fNameA");
+        for (const Word& word : w.words)
+            store->main().exec("UPDATE tSysField SET fNameB = ? WHERE fCode = ?",
+                               {QString::fromUtf8(word.mine), QString::fromLatin1(word.code)});
+        services->words().load(store->main());
+        if (w.products)
+            open<TFProduct>();
+        else
+            open<TFClient>();
+        for (const Word& word : w.words) {
+            const QString column = QString::fromLatin1(word.column);
+            if (column.isEmpty())
+                continue;
+            SCOPED_TRACE(word.code);
+            EXPECT_EQ(window->findChild<QLabel*>("Label_" + column)->text(), QString::fromUtf8(word.label));
+            EXPECT_EQ(titleOf(window->grid(), column), QString::fromUtf8(word.title));
+            if (word.searched)
+                EXPECT_EQ(searchLabel(column)->text(), QString::fromUtf8(word.label));
+        }
+        for (const auto& [field, title] : w.quotationTitles)
+            EXPECT_EQ(titleOf(window->quotationGrid(), field), QString::fromUtf8(title)) << field;
+        // Words left as they ship change nothing.
+        if (w.products) {
+            EXPECT_EQ(window->findChild<QLabel*>("Label_bz")->text(), "备    注：");
+            EXPECT_EQ(titleOf(window->quotationGrid(), "fCCode"), "客户编号");
+        } else {
+            EXPECT_EQ(window->findChild<QLabel*>("Label_tel")->text(), "电    话：");
+            EXPECT_EQ(searchLabel("tel")->text(), "电    话：");
+            EXPECT_EQ(titleOf(window->quotationGrid(), "fSpec"), "规格");
+        }
+        delete window.data();
+    }
+}
+
+// "过滤" narrows the quotation list of every record shown until it is
+// cleared; the quotation grid's columns are kept like the list's.
+TEST_P(MasterRecordWindowTest, TheQuotationFilterHoldsAcrossRecordsAndTheQuotationLayoutIsKept)
+{
+    Settings(store->main()).set(1143, "Y");
+    store->main().exec("INSERT INTO Client (code, name) VALUES ('C1', '甲'), ('C2', '乙')");
+    for (const char* customer : {"C1", "C2"})
+        store->main().exec("INSERT INTO tQuotation (fCCode, fPCode, fPName, fColor, fPrice, fQDate) VALUES "
+                           "(?, 'P1', '螺丝', '红', 1, ?), (?, 'P2', '螺母', '蓝', 2, ?), (?, 'P3', '红木螺丝', '红', 3, ?)",
+                           {customer, QDateTime(QDate(2026, 1, 5), QTime()), customer,
+                            QDateTime(QDate(2026, 3, 1), QTime()), customer, QDateTime(QDate(2026, 3, 2), QTime())});
+    open<TFClient>();
+    DataGrid* quotations = window->quotationGrid();
+    EXPECT_EQ(quotations->model()->rowCount(), 3);
+
+    struct Case {
+        const char* field;
+        const char* op;
+        const char* value;
+        bool keep;
+        int rows; // -1: refused, the list stays
+    };
+    const Case cases[] = {
+        {"fColor", "等于", "红", false, 2},
+        {"fPName", "包含", "木", true, 1},  // together with the colour
+        {"fQDate", "大于等于", "2026-03-01", false, 2},
+        {"fQDate", "等于", "三月", false, -1},
+        {"fPCode", "开头是", "p", false, 3}, // codes compare without case
+    };
+    int dialogs = 0;
+    const Case* current = nullptr;
+    window->setDialogRunner([&](QDialog& dialog) {
+        ++dialogs;
+        auto* filter = qobject_cast<GridFilterDialog*>(&dialog);
+        if (!filter)
+            return int(QDialog::Rejected);
+        // Only columns of this window's grid are offered.
+        EXPECT_EQ(filter->fieldBox()->findData("fCName"), -1);
+        filter->fieldBox()->setCurrentIndex(filter->fieldBox()->findData(QString::fromLatin1(current->field)));
+        filter->operatorBox()->setCurrentIndex(filter->operatorBox()->findText(QString::fromUtf8(current->op)));
+        filter->valueEdit()->setText(QString::fromUtf8(current->value));
+        filter->keepBox()->setChecked(current->keep);
+        return filter->apply() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    int shown = 3;
+    for (const Case& c : cases) {
+        current = &c;
+        trigger("Act_QFilter");
+        if (c.rows >= 0)
+            shown = c.rows;
+        EXPECT_EQ(quotations->model()->rowCount(), shown) << c.field << " " << c.value;
+    }
+    EXPECT_EQ(dialogs, int(std::size(cases)));
+
+    // The filter follows the current customer, and clearing it shows all.
+    current = &cases[0];
+    trigger("Act_QFilter");
+    window->grid()->setCurrentRow(1);
+    EXPECT_EQ(quotations->model()->rowCount(), 2);
+    EXPECT_EQ(window->controller().quotations().rows().at(0).customerCode, "C2");
+    quotations->applyFilters({});
+    EXPECT_EQ(quotations->model()->rowCount(), 3);
+
+    // The product's "…" opens the picker only while the quotations are
+    // being edited, and then there is no filter.
+    const QRect productCell = quotations->visualRect(quotations->model()->index(0, quotations->columnOf("fPCode")));
+    const QPoint ellipsis(productCell.right() - 3, productCell.center().y());
+    int before = dialogs;
+    QTest::mouseClick(quotations->viewport(), Qt::LeftButton, {}, ellipsis);
+    EXPECT_EQ(dialogs, before);
+    trigger("Act_QEdit");
+    EXPECT_FALSE(window->findChild<QAction*>("Act_QFilter")->isEnabled());
+    // Late enough not to make a double click of the two.
+    QTest::mouseClick(quotations->viewport(), Qt::LeftButton, {}, ellipsis, QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(dialogs, before + 1);
+    trigger("Act_QCancel");
+
+    // The layout of the quotation grid is saved on closing and restored on opening.
+    const int price = quotations->columnOf("fPrice");
+    quotations->setColumnWidth(price, 211);
+    quotations->setColumnHidden("fMemo", true);
+    window->close();
+    QTest::qWait(0);
+    open<TFClient>();
+    EXPECT_EQ(window->quotationGrid()->columnWidth(price), 211);
+    EXPECT_TRUE(window->quotationGrid()->isColumnHidden(window->quotationGrid()->columnOf("fMemo")));
 }
 
 TEST_P(MasterRecordWindowTest, ThePictureViewerCentresSavesAndHandsTheViewerACopy)

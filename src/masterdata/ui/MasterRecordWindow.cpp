@@ -9,6 +9,7 @@
 #include "store/DataStore.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EnterWalk.h"
+#include "widgets/GridFilterDialog.h"
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/SafetyNet.h"
@@ -18,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,7 +35,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -42,6 +47,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -79,47 +86,74 @@ QString numberText(const QVariant& v)
     return v.isNull() || !v.isValid() ? QString() : QString::number(v.toDouble(), 'g', 15);
 }
 
+// The "…" button at the right end of a cell, shown while `shown` says so;
+// a click on it runs `clicked`.
+class EllipsisDelegate : public QStyledItemDelegate {
+public:
+    EllipsisDelegate(QObject* parent, std::function<bool()> shown, std::function<void()> clicked)
+        : QStyledItemDelegate(parent), m_shown(std::move(shown)), m_clicked(std::move(clicked))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_shown())
+            return;
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && m_shown()) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+                m_clicked();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    static QRect buttonRect(const QRect& cell)
+    {
+        const int width = std::min(cell.height() + 2, cell.width());
+        return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+    }
+
+private:
+    std::function<bool()> m_shown;
+    std::function<void()> m_clicked;
+};
+
 } // namespace
 
 // The quotation panel's rows as the grid shows them; price, date and remark
-// are typed in while the panel is editing.
-class QuotationModel : public QAbstractTableModel {
+// are typed in while the panel is editing. Its filter is the controller's.
+class QuotationModel : public GridTableModel {
 public:
-    QuotationModel(QuotationEditor& editor, QObject* parent) : QAbstractTableModel(parent), m_editor(editor) {}
+    QuotationModel(MasterRecordController& controller, QObject* parent)
+        : GridTableModel(parent), m_controller(controller), m_editor(controller.quotations())
+    {
+    }
 
-    void setColumns(const QList<GridColumn>& columns)
-    {
-        beginResetModel();
-        m_columns = columns;
-        endResetModel();
-    }
-    void setTitle(const QString& field, const QString& title)
-    {
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0) {
-                m_columns[i].title = title;
-                Q_EMIT headerDataChanged(Qt::Horizontal, i, i);
-            }
-    }
     void reload()
     {
         beginResetModel();
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_editor.rowCount(); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    QVariant rawValue(int row, int column) const override
     {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
-            return m_columns[section].shownTitle();
-        return QAbstractTableModel::headerData(section, o, role);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        if (row < 0 || row >= m_editor.rowCount())
             return {};
-        const QuotationRow& r = m_editor.rows().at(index.row());
-        const QString f = m_columns[index.column()].field;
+        const QuotationRow& r = m_editor.rows().at(row);
+        const QString f = this->column(column).field;
         if (f == u"fCCode") return r.customerCode;
         if (f == u"fCName") return r.customerName;
         if (f == u"fPCode") return r.productCode;
@@ -128,15 +162,28 @@ public:
         if (f == u"fColor") return r.color;
         if (f == u"fType") return r.type;
         if (f == u"fUnit") return r.unit;
-        if (f == u"fPrice") return role == Qt::EditRole ? QVariant(r.price) : QVariant(QString::number(r.price, 'f', 2));
-        if (f == u"fQDate") return DateDisplay::date(r.date.date());
+        if (f == u"fPrice") return r.price;
+        if (f == u"fQDate") return r.date;
         if (f == u"fMemo") return r.memo;
         return {};
     }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // Typed in as text: a price as its digits, a date as shown.
+        if (role == Qt::EditRole && index.isValid()) {
+            const QVariant v = rawValue(index.row(), index.column());
+            if (v.typeId() == QMetaType::Double)
+                return QString::number(v.toDouble(), 'g', 15);
+            if (v.typeId() == QMetaType::QDateTime)
+                return DateDisplay::date(v.toDateTime().date());
+            return v;
+        }
+        return GridTableModel::data(index, role);
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-        const QString f = m_columns[index.column()].field;
+        Qt::ItemFlags flags = GridTableModel::flags(index);
+        const QString f = column(index.column()).field;
         if (m_editor.isEditing() && (f == u"fPrice" || f == u"fQDate" || f == u"fMemo"))
             flags |= Qt::ItemIsEditable;
         return flags;
@@ -145,7 +192,7 @@ public:
     {
         if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
             return false;
-        const QString f = m_columns[index.column()].field;
+        const QString f = column(index.column()).field;
         if (f == u"fPrice") {
             bool ok = false;
             const double price = value.toString().trimmed().toDouble(&ok);
@@ -164,9 +211,19 @@ public:
         return true;
     }
 
+    bool canFilter() const override { return true; }
+    bool setFilters(const QList<GridFilter>& filters, QString* error = nullptr) override
+    {
+        if (!m_controller.setQuotationFilters(filters, error))
+            return false;
+        reload();
+        return true;
+    }
+    QList<GridFilter> filters() const override { return m_controller.quotationFilters(); }
+
 private:
+    MasterRecordController& m_controller;
     QuotationEditor& m_editor;
-    QList<GridColumn> m_columns;
 };
 
 MasterRecordWindow::MasterRecordWindow(Services& services, MasterRecordKind kind, QWidget* parent)
@@ -451,6 +508,7 @@ void MasterRecordWindow::buildQuotationPanel()
         m_quotationActions << a;
         return a;
     };
+    button("Act_QFilter", QStringLiteral("过滤"), QStyle::SP_FileDialogContentsView, [this] { quotationFilter(); });
     button("Act_QAdd", QStringLiteral("新增"), QStyle::SP_FileIcon, [this] { quotationAdd(); });
     button("Act_QEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, [this] { quotationEdit(); });
     button("Act_QRemove", QStringLiteral("删除"), QStyle::SP_TrashIcon, [this] { quotationRemoveAll(); });
@@ -470,12 +528,12 @@ void MasterRecordWindow::buildQuotationPanel()
                [this] { printQuotations(false, true); });
     }
 
-    m_quotationModel = new QuotationModel(m_controller.quotations(), this);
+    m_quotationModel = new QuotationModel(m_controller, this);
     m_quotationModel->setColumns(quotationColumns());
-    QuotationGrid = new QTableView(QuotationPanel);
+    QuotationGrid = new DataGrid(QuotationPanel);
     QuotationGrid->setObjectName(QStringLiteral("QuotationGrid"));
     QuotationGrid->setModel(m_quotationModel);
-    QuotationGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QuotationGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     QuotationGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     QuotationGrid->horizontalHeader()->setStretchLastSection(true);
 
@@ -508,6 +566,15 @@ void MasterRecordWindow::buildQuotationPanel()
     QuotationGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     QuotationGrid->addAction(Act_QRemoveRow);
     QuotationGrid->addAction(orderMenu);
+    m_layouts->attachLayoutMenu(*QuotationGrid, m_controller.kind().layoutSection);
+    // The other side's code and name carry the picker's "…" while editing.
+    auto* ellipsis = new EllipsisDelegate(
+        QuotationGrid, [this] { return m_controller.quotations().isEditing(); },
+        SafetyNet::guarded(prompter, this, [this] { quotationPick(); }));
+    const QStringList picked = customerWindow ? QStringList{QStringLiteral("fPCode"), QStringLiteral("fPName")}
+                                              : QStringList{QStringLiteral("fCCode"), QStringLiteral("fCName")};
+    for (const QString& field : picked)
+        QuotationGrid->setItemDelegateForColumn(QuotationGrid->columnOf(field), ellipsis);
 
     auto* layout = new QVBoxLayout(QuotationPanel);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -542,7 +609,7 @@ void MasterRecordWindow::renameQuotationColumn(int word, const QString& field)
     QString mine = m_services.words().customWord(word);
     mine.remove(QLatin1Char(' '));
     if (!mine.isEmpty())
-        m_quotationModel->setTitle(field, mine);
+        QuotationGrid->setColumnTitle(field, mine);
 }
 
 int MasterRecordWindow::runDialog(QDialog& dialog)
@@ -559,6 +626,7 @@ void MasterRecordWindow::showEvent(QShowEvent* event)
     SafetyNet::run(m_services.prompter(), this, [this] {
         const QString section = m_controller.kind().layoutSection;
         m_layouts->RestoreGridLayout(*Grid, section);
+        m_layouts->RestoreGridLayout(*QuotationGrid, section);
         m_controller.setLogCaption(windowTitle().isEmpty() ? m_controller.kind().logCaption : windowTitle());
         m_controller.loadOptions();
         const MasterWindowOptions& options = m_controller.options();
@@ -571,6 +639,7 @@ void MasterRecordWindow::showEvent(QShowEvent* event)
             if (spec.box == MasterFieldSpec::Box::Pick)
                 fillPickList(spec.column);
         ApplyGridFormats(*Grid, m_services.settings());
+        ApplyGridFormats(*QuotationGrid, m_services.settings());
         runQuery();
         modeChanged();
         opened();
@@ -608,12 +677,14 @@ void MasterRecordWindow::runQuery()
     const BoundStatement list = m_controller.listStatement(searchTexts());
     const QString current = currentRecord().value(QStringLiteral("code")).toString();
     m_model->setQuery(list.sql, list.params);
-    locate(current);
+    // The record shown stays current when the first rows read hold it; a
+    // search never reads a long list to the end only to find it.
+    locate(current, 0);
 }
 
-void MasterRecordWindow::locate(const QString& code)
+void MasterRecordWindow::locate(const QString& code, int readUpTo)
 {
-    int row = code.isEmpty() ? -1 : m_model->findRow(QStringLiteral("code"), code, 100000);
+    int row = code.isEmpty() ? -1 : m_model->findRow(QStringLiteral("code"), code, readUpTo);
     if (row < 0 && m_model->rowCount() > 0)
         row = 0;
     {
@@ -877,11 +948,34 @@ void MasterRecordWindow::printQuotations(bool preview, bool design)
         m_printing->printList(this, job, preview);
 }
 
+void MasterRecordWindow::quotationFilter()
+{
+    // The quotation fields one may filter on, as far as this window's grid
+    // shows them (the customer's own columns would all hold his code).
+    static const QStringList offered = {"fCName", "fColor", "fPCode", "fPName", "fSpec",
+                                        "fType",  "fUnit",  "fCCode", "fMemo",  "fQDate"};
+    QStringList fields;
+    for (const QString& field : offered)
+        if (QuotationGrid->hasColumn(field))
+            fields << field;
+    GridFilterDialog dialog(QuotationGrid, fields);
+    runDialog(dialog);
+    refreshQuotationView();
+}
+
 void MasterRecordWindow::quotationAdd()
 {
     if (!m_controller.beginQuotationAdd(this))
         return;
     refreshQuotationView();
+    pickForQuotations();
+    refreshQuotationView();
+}
+
+void MasterRecordWindow::quotationPick()
+{
+    if (!m_controller.quotations().isEditing())
+        return;
     pickForQuotations();
     refreshQuotationView();
 }
@@ -929,6 +1023,7 @@ void MasterRecordWindow::closeEvent(QCloseEvent* event)
     }
     SafetyNet::run(m_services.prompter(), this, [this] { m_controller.storeQuotationOrder(); });
     m_layouts->SaveGridLayout(*Grid, m_controller.kind().layoutSection);
+    m_layouts->SaveGridLayout(*QuotationGrid, m_controller.kind().layoutSection);
     event->accept();
 }
 

@@ -60,6 +60,7 @@ public:
     // The box of a column (tests, the batch window).
     QWidget* box(const QString& column) const { return m_boxes.value(column); }
     DataGrid* grid() const { return Grid; }
+    DataGrid* quotationGrid() const { return QuotationGrid; }
     // The address the web search of `name` opens.
     static QUrl webSearchUrl(const QString& name);
     // How the window runs the dialogs it opens (pickers, the batch window,
@@ -108,7 +109,7 @@ protected:
     DataGrid* Grid = nullptr;
     QTabWidget* Pages = nullptr;
     QWidget* QuotationPanel = nullptr;
-    QTableView* QuotationGrid = nullptr;
+    DataGrid* QuotationGrid = nullptr;
     QuotationModel* m_quotationModel = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* QuotationBar = nullptr;
@@ -141,7 +142,9 @@ private:
     QWidget* makeBox(const MasterFieldSpec& spec, QWidget* parent);
     void fillPickList(const QString& column);
     void showRow(int row);
-    void locate(const QString& code);
+    // Makes the row of `code` current, reading up to `readUpTo` rows to find
+    // it; the first row when it is not found.
+    void locate(const QString& code, int readUpTo = 100000);
     void modeChanged();
     void quotationModeChanged();
     void pickListEdited(const QString& column);
@@ -156,6 +159,10 @@ private:
     void printList(bool preview, bool design);
     void printQuotations(bool preview, bool design);
     void notYetOpen(const QString& caption);
+    void quotationFilter();
+    // The "…" of the other side's code or name while the panel is editing:
+    // the picker, its choices joining the pending rows.
+    void quotationPick();
     void quotationAdd();
     void quotationEdit();
     void quotationRemoveAll();

@@ -124,7 +124,8 @@ QList<GridColumn> TFClient::quotationColumns() const
     return {text("fPCode", QStringLiteral("产品编号"), 80), text("fPName", QStringLiteral("产品名称"), 120),
             text("fSpec", QStringLiteral("规格"), 60),      text("fColor", QStringLiteral("颜色"), 50),
             text("fUnit", QStringLiteral("单位"), 40),      text("fType", QStringLiteral("类别"), 60),
-            text("fPrice", QStringLiteral("单价"), 60),     text("fQDate", QStringLiteral("报价日期"), 80),
+            GridColumn{QStringLiteral("fPrice"), QStringLiteral("单价"), ColumnKind::Number, {}, {}, {}, 60},
+            GridColumn{QStringLiteral("fQDate"), QStringLiteral("报价日期"), ColumnKind::Date, {}, {}, {}, 80},
             text("fMemo", QStringLiteral("备注"), 100)};
 }
 

@@ -134,7 +134,8 @@ QList<GridColumn> TFProduct::quotationColumns() const
         return GridColumn{QString::fromLatin1(field), title, ColumnKind::Text, {}, {}, {}, width};
     };
     return {text("fCCode", QStringLiteral("客户编号"), 80), text("fCName", QStringLiteral("客户名称"), 140),
-            text("fPrice", QStringLiteral("单价"), 60), text("fQDate", QStringLiteral("报价日期"), 80),
+            GridColumn{QStringLiteral("fPrice"), QStringLiteral("单价"), ColumnKind::Number, {}, {}, {}, 60},
+            GridColumn{QStringLiteral("fQDate"), QStringLiteral("报价日期"), ColumnKind::Date, {}, {}, {}, 80},
             text("fMemo", QStringLiteral("备注"), 100)};
 }
 
