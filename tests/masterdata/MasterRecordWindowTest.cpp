@@ -1,3 +1,4 @@
+#include "exchange/ui/TFrmMasterImport.h"
 #include "masterdata/ui/TFClient.h"
 #include "masterdata/ui/TFProduct.h"
 #include "masterdata/ui/TFrmCustomerSelect.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrlQuery>
 
 using namespace qm;
@@ -62,6 +64,36 @@ protected:
 
     QPointer<MasterRecordWindow> window;
 };
+
+// F8 opens the import of the window's own records; the list shows them after.
+TEST_P(MasterRecordWindowTest, ImportOpensFromF8AndTheListShowsTheImportedRecords)
+{
+    QTemporaryDir dir;
+    QFile sheet(dir.filePath("p.csv"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("产品编号,产品名称\nIMP1,导入的螺丝\n");
+    sheet.close();
+    auto* w = open<TFProduct>();
+    auto* grid = w->findChild<DataGrid*>();
+    ASSERT_TRUE(grid);
+    const int before = grid->model()->rowCount();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* import = qobject_cast<TFrmMasterImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(import, nullptr);
+        opened = true;
+        EXPECT_EQ(import->windowTitle(), "产品资料导入");
+        import->openFile(sheet.fileName());
+        import->autoMatch();
+        import->import();
+        import->reject();
+    });
+    press(Qt::Key_F8);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(prompter.lastText(), "外部资料导入成功！");
+    EXPECT_EQ(grid->model()->rowCount(), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ItemCode WHERE code = 'IMP1'"), 1);
+}
 
 TEST_P(MasterRecordWindowTest, ACustomerIsTypedInSavedAndGrowsThePickLists)
 {

@@ -1,4 +1,6 @@
 #include "masterdata/ui/MasterRecordWindow.h"
+#include "security/ui/RequireRight.h"
+#include "exchange/ui/TFrmMasterImport.h"
 #include "core/DateDisplay.h"
 
 #include "grid/GridColumn.h"
@@ -262,10 +264,7 @@ void MasterRecordWindow::buildActions()
     Act_ok = action("Act_ok", QStringLiteral("存盘(F6)"), Qt::Key_F6, QStyle::SP_DialogSaveButton, [this] { save(); });
     Act_can = action("Act_can", QStringLiteral("撤销(F7)"), Qt::Key_F7, QStyle::SP_DialogCancelButton,
                      [this] { cancel(); });
-    act_dr = action("act_dr", QStringLiteral("导入(F8)"), Qt::Key_F8, QStyle::SP_ArrowDown, [this] {
-        const QString word = m_controller.nounWord();
-        notYetOpen((word.isEmpty() ? m_controller.kind().noun : word) + QStringLiteral("资料导入"));
-    });
+    act_dr = action("act_dr", QStringLiteral("导入(F8)"), Qt::Key_F8, QStyle::SP_ArrowDown, [this] { importRecords(); });
     act_dc = action("act_dc", QStringLiteral("导出(F9)"), Qt::Key_F9, QStyle::SP_ArrowUp,
                     [this] { notYetOpen(QStringLiteral("导出")); });
     Act_yl = action("Act_yl", QStringLiteral("预览(F10)"), Qt::Key_F10, QStyle::SP_FileDialogInfoView,
@@ -896,6 +895,17 @@ void MasterRecordWindow::remove()
         Grid->setCurrentRow(count == 0 ? -1 : std::clamp(row, 0, count - 1));
     }
     showRow(Grid->currentRow());
+}
+
+void MasterRecordWindow::importRecords()
+{
+    if (!RequireRight(m_services, m_controller.kind().add, this))
+        return;
+    const ImportTarget target = m_controller.kind().numberingClass == QLatin1String("B") ? ImportTarget::Products
+                                                                                         : ImportTarget::Customers;
+    // The list is read again afterwards, on the record that was current.
+    TFrmMasterImport window(m_services, target, [this] { runQuery(); }, this);
+    window.exec();
 }
 
 void MasterRecordWindow::notYetOpen(const QString& caption)

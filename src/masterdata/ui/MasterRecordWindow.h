@@ -158,6 +158,7 @@ private:
     void remove();
     void printList(bool preview, bool design);
     void printQuotations(bool preview, bool design);
+    void importRecords();
     void notYetOpen(const QString& caption);
     void quotationFilter();
     // The "…" of the other side's code or name while the panel is editing:
