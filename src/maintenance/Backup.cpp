@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +33,15 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
     if (ec && error)
         *error = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
+}
+
+// Tests kill a restore at one of its steps ($QUILLMARK_TEST_KILL_RESTORE_AT
+// names it) to see what a restore cut short leaves behind.
+void killedHereInTests(const char* step)
+{
+    static const QByteArray at = qgetenv("QUILLMARK_TEST_KILL_RESTORE_AT");
+    if (!at.isEmpty() && at == step)
+        std::raise(SIGKILL);
 }
 
 MaintenanceOutcome failed(const QString& message, const QString& detail = {})
@@ -311,6 +321,7 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
     if (!QFile::copy(file, incoming))
         return failed(QStringLiteral("数据库恢复失败！"), QStringLiteral("不能把备份文件复制到“%1”").arg(incoming));
     QFile(incoming).setPermissions(QFile(incoming).permissions() | QFileDevice::WriteOwner);
+    killedHereInTests("copied");
 
     MaintenanceOutcome outcome;
     try {
@@ -326,6 +337,7 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
             std::unique_ptr<Database> db = Database::openSqlite(incoming);
             SchemaManager::ensure(*db, SchemaManager::Kind::Main);
         }
+        killedHereInTests("checked");
         // The data it replaces stays as a backup, so the restore can be undone.
         outcome.safetyBackup = safetyBackupPath();
         if (QFileInfo::exists(target)) {
@@ -344,13 +356,16 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
         dropIncoming();
         return failed(QStringLiteral("数据库正在被其他程序使用，请先退出它们再恢复数据。"));
     }
+    killedHereInTests("saved");
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
+    killedHereInTests("before-rename");
     QString error;
     if (!replaceFile(incoming, target, &error)) {
         dropIncoming();
         return failed(QStringLiteral("数据库恢复失败！"), error);
     }
+    killedHereInTests("renamed");
     outcome.done = true;
     outcome.message = QStringLiteral("数据库恢复成功！");
     return outcome;
