@@ -146,7 +146,8 @@ void TFrmCompanyInfo::buildUi()
     root->addWidget(ToolBar1);
     root->addLayout(form);
     root->addLayout(pictures);
-    resize(640, 480);
+    root->addStretch(1);
+    resize(660, 540);
 }
 
 QToolButton* TFrmCompanyInfo::makeMenuButton(const char* name, const QString& text, QList<QAction*> entries)
