@@ -452,10 +452,12 @@ int cmdRestore(const Context& c)
     if (!folder.exists() || !QFileInfo::exists(folder.salesDb()))
         DataStore::open(folder); // says what is missing
     BackupRestore restore(folder);
-    const BackupCheck check = restore.check(file);
-    if (!check.usable)
-        throw CliError{check.refusal};
     if (!yes) {
+        // Asked only about a file that can be restored; the restore checks
+        // it again, as it copies it, either way.
+        const BackupCheck check = restore.check(file);
+        if (!check.usable)
+            throw CliError{check.refusal};
         c.out << QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？(y/N) ") << Qt::flush;
         QTextStream in(stdin);
         const QString answer = in.readLine().trimmed().toLower();
