@@ -17,6 +17,7 @@
 #include "maintenance/ui/TFrmSysInfo.h"
 #include "app/DesktopTools.h"
 #include "app/TimeSync.h"
+#include "maintenance/ui/TFrmCompanyInfo.h"
 #include "masterdata/ui/NameListWindow.h"
 #include "masterdata/ui/TFClient.h"
 #include "masterdata/ui/TFProduct.h"
@@ -110,6 +111,11 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_Options"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmOptions(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_CoInfo"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        auto* window = new TFrmCompanyInfo(s, parent);
+        QObject::connect(window, &TFrmCompanyInfo::companyNameSaved, &main, &TFMain::showCompanyName);
+        return window;
     });
     main.setWindowFactory(QStringLiteral("Act_DataBackup"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmBackupData(s, parent);

@@ -1,4 +1,5 @@
 #include "app/TFMain.h"
+#include "maintenance/CompanyInfo.h"
 #include "maintenance/Upkeep.h"
 #include "maintenance/ui/MaintenanceWindows.h"
 
@@ -155,7 +156,8 @@ QIcon commandIcon(QStyle* style, const QString& name)
 TFMain::TFMain(Services& services, QWidget* parent) : QMainWindow(parent), m_services(services)
 {
     setObjectName(QStringLiteral("FMain"));
-    QString company = services.store().companyName();
+    m_captionCompany = services.store().companyName();
+    QString company = m_captionCompany;
     company.remove(QLatin1Char(' '));
     setWindowTitle(company + QLatin1Char(' ') + Services::appTitle());
 
@@ -418,6 +420,12 @@ void TFMain::applyMenuRights(const MenuRightsResult& r)
 void TFMain::setBackgroundPicture(const QString& file, bool keepProportions)
 {
     static_cast<BackgroundView*>(m_background)->setPicture(QPixmap(file), keepProportions);
+}
+
+void TFMain::showCompanyName(const QString& name)
+{
+    setWindowTitle(ReplaceCompanyInCaption(windowTitle(), m_captionCompany, name));
+    m_captionCompany = name;
 }
 
 QString TFMain::captionOf(QAction* action) const

@@ -50,6 +50,11 @@ public:
     // after the system parameters saved the words).
     void applyCaptions(const CommandCaptions& captions);
     void setBackgroundPicture(const QString& file, bool keepProportions);
+    // A company name saved in the company window shows in the caption at
+    // once: every occurrence of the name the caption was given, in any case,
+    // becomes the new one (the session keeps its company name until the
+    // next start).
+    void showCompanyName(const QString& name);
     void setCloseWithoutAsking(bool on) { m_closeWithoutAsking = on; }
     // Closes the program so that the backup `file` can replace its data once
     // nothing of it holds the database; the start-up then restores and starts again.
@@ -98,6 +103,7 @@ private:
     bool m_shownOnce = false;
     bool m_closeWithoutAsking = true;
     QString m_pendingRestore;
+    QString m_captionCompany; // the company name the caption was last given
 };
 
 } // namespace qm

@@ -22,6 +22,8 @@
 #include "core/Prompter.h"
 #include "core/PinyinInitials.h"
 #include "maintenance/Backup.h"
+#include "maintenance/CompanyInfo.h"
+#include "maintenance/Upkeep.h"
 #include "maintenance/DemoData.h"
 #include "store/BillNumbering.h"
 #include "store/Database.h"
@@ -36,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <optional>
 #include <cmath>
@@ -67,6 +70,9 @@ const char* const kUsage =
     "  print CODE --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机，等待打印任务结束；未完成时退出码为 1\n"
     "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
     "  restore FILE [--yes]        检查并恢复备份文件；恢复前当前数据自动备份；--yes 不再询问\n"
+    "  compact                     压缩整理数据库（其他电脑或程序正在使用数据时拒绝）\n"
+    "  company show                以 JSON 显示公司信息（图片只给出字节数）\n"
+    "  company set FIELD VALUE     修改公司信息的一项文字（如 CPName、CPTel）；改公司全称时打印样式随之保留\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
@@ -483,10 +489,12 @@ int cmdRestore(const Context& c)
     if (!folder.exists() || !QFileInfo::exists(folder.salesDb()))
         DataStore::open(folder); // says what is missing
     BackupRestore restore(folder);
-    const BackupCheck check = restore.check(file);
-    if (!check.usable)
-        throw CliError{check.refusal};
     if (!yes) {
+        // Asked only about a file that can be restored; the restore checks
+        // it again, as it copies it, either way.
+        const BackupCheck check = restore.check(file);
+        if (!check.usable)
+            throw CliError{check.refusal};
         c.out << QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？(y/N) ") << Qt::flush;
         QTextStream in(stdin);
         const QString answer = in.readLine().trimmed().toLower();
@@ -548,6 +556,52 @@ int cmdImport(const Context& c)
     c.out << QStringLiteral("已导入 %1 条，失败 %2 条").arg(outcome.imported).arg(outcome.failures.size()) << Qt::endl;
     for (const QString& line : outcome.failures)
         c.out << line << Qt::endl;
+    return 0;
+}
+
+int cmdCompact(const Context& c)
+{
+    auto store = c.openStore();
+    const MaintenanceOutcome outcome = CompactDatabasesAlone(*store);
+    if (!outcome.done)
+        throw CliError{outcome.message};
+    c.out << outcome.message << Qt::endl;
+    return 0;
+}
+
+// The firm's own record: every text column, the pictures as their size in
+// bytes (left out when there is none).
+int cmdCompany(const Context& c)
+{
+    const QString verb = arg(c, 1, "show 或 set");
+    if (verb == QLatin1String("show")) {
+        auto store = c.openStore();
+        const CompanyRecord record = CompanyInfo(*store).load();
+        QJsonObject json;
+        for (const CompanyField& f : CompanyTextFields())
+            json.insert(f.column, record.text(f.column));
+        if (!record.logo.isEmpty())
+            json.insert(QStringLiteral("CPLogo"), record.logo.size());
+        if (!record.seal.isEmpty())
+            json.insert(QStringLiteral("CPSeal"), record.seal.size());
+        c.out << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
+        return 0;
+    }
+    if (verb != QLatin1String("set"))
+        throw CliError{QStringLiteral("未知的 company 命令：%1").arg(verb)};
+    const QString name = arg(c, 2, "字段名");
+    const std::optional<CompanyField> field = FindCompanyTextField(name);
+    if (!field) {
+        QStringList known;
+        for (const CompanyField& f : CompanyTextFields())
+            known << f.column;
+        throw CliError{QStringLiteral("公司信息中没有“%1”这一项，可以修改的有：%2").arg(name, known.join(QStringLiteral("、")))};
+    }
+    const QString value = arg(c, 3, "内容");
+    auto store = c.openStore();
+    const CompanySaved saved = CompanyInfo(*store).setText(field->column, value);
+    if (!saved.setAside.isEmpty())
+        c.out << QStringLiteral("打印样式库已随公司名称改名，原有的同名打印样式库保留为：") << saved.setAside << Qt::endl;
     return 0;
 }
 
@@ -669,6 +723,10 @@ int dispatch(const Context& c)
         return cmdBackup(c);
     if (command == QLatin1String("restore"))
         return cmdRestore(c);
+    if (command == QLatin1String("compact"))
+        return cmdCompact(c);
+    if (command == QLatin1String("company"))
+        return cmdCompany(c);
     if (command == QLatin1String("developer-word"))
         return cmdDeveloperWord(c);
     if (command == QLatin1String("print"))

@@ -12,9 +12,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +36,68 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
     if (ec && error)
         *error = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
+}
+
+// Tests kill a restore at one of its steps ($QUILLMARK_TEST_KILL_RESTORE_AT
+// names it) to see what a restore cut short leaves behind.
+void killedHereInTests(const char* step)
+{
+    static const QByteArray at = qgetenv("QUILLMARK_TEST_KILL_RESTORE_AT");
+    if (!at.isEmpty() && at == step)
+        std::raise(SIGKILL);
+}
+
+// Keeps a database file that nothing has open, and that is about to be
+// replaced, under a second name: a second link to the same file costs
+// nothing, a copy is made where the backup folder is on another disk.
+bool keepAsBackup(const QString& file, const QString& backup, QString* error)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(QFile::encodeName(file).toStdString(), QFile::encodeName(backup).toStdString(), ec);
+    if (!ec)
+        return true;
+    QFile source(file);
+    if (source.copy(backup))
+        return true;
+    if (error)
+        *error = source.errorString();
+    return false;
+}
+
+// A copy of an open SQLite database through the engine's online backup:
+// every page in one step, so the copy is the database as of one moment
+// (what the write-ahead log holds included), while writers go on.
+void copyOnline(Database& db, const QString& target)
+{
+    const QVariant handle = db.handle().driver()->handle();
+    sqlite3* source = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(handle.constData())
+                          : nullptr;
+    if (!source)
+        throw DbError(QStringLiteral("不能读取数据库“%1”").arg(db.location()));
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    QString error;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (backup) {
+            // Another seat's write may hold the file a moment.
+            for (int tries = 0; (rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED; ++tries) {
+                if (tries == 300)
+                    break;
+                sqlite3_sleep(100);
+            }
+            sqlite3_backup_finish(backup);
+        }
+        if (rc != SQLITE_DONE)
+            error = QString::fromUtf8(sqlite3_errmsg(copy));
+    } else {
+        error = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QStringLiteral("out of memory");
+    }
+    sqlite3_close(copy);
+    if (!error.isEmpty())
+        throw DbError(error);
 }
 
 MaintenanceOutcome failed(const QString& message, const QString& detail = {})
@@ -215,7 +281,7 @@ MaintenanceOutcome BackUpDatabase(DataStore& store, const QString& file)
     const QString part = file + QStringLiteral(".part");
     QFile::remove(part);
     try {
-        store.main().exec(QStringLiteral("VACUUM INTO ?"), {part});
+        copyOnline(store.main(), part);
     } catch (const DbError& e) {
         QFile::remove(part);
         return failed(QStringLiteral("数据库备份失败！"), e.message());
@@ -311,6 +377,7 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
     if (!QFile::copy(file, incoming))
         return failed(QStringLiteral("数据库恢复失败！"), QStringLiteral("不能把备份文件复制到“%1”").arg(incoming));
     QFile(incoming).setPermissions(QFile(incoming).permissions() | QFileDevice::WriteOwner);
+    killedHereInTests("copied");
 
     MaintenanceOutcome outcome;
     try {
@@ -326,31 +393,42 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
             std::unique_ptr<Database> db = Database::openSqlite(incoming);
             SchemaManager::ensure(*db, SchemaManager::Kind::Main);
         }
-        // The data it replaces stays as a backup, so the restore can be undone.
-        outcome.safetyBackup = safetyBackupPath();
-        if (QFileInfo::exists(target)) {
-            std::unique_ptr<Database> current = Database::openSqlite(target);
-            current->exec(QStringLiteral("VACUUM INTO ?"), {outcome.safetyBackup});
-        } else {
-            outcome.safetyBackup.clear();
-        }
+        killedHereInTests("checked");
+        // Opened and closed once: what a program that died left in the
+        // write-ahead log goes into the file, and the engine removes the log
+        // when its last connection closes.
+        if (QFileInfo::exists(target))
+            Database::openSqlite(target).reset();
     } catch (const DbError& e) {
         dropIncoming();
         return failed(QStringLiteral("数据库恢复失败！"), e.message());
     }
-    // Closed by everyone, the database keeps nothing in a write-ahead log;
-    // one that is still there belongs to a program that has it open.
-    if (QFileInfo(target + QStringLiteral("-wal")).size() > 0) {
+    // A log still there belongs to a program that has the database open.
+    if (QFileInfo::exists(target + QStringLiteral("-wal"))) {
         dropIncoming();
         return failed(QStringLiteral("数据库正在被其他程序使用，请先退出它们再恢复数据。"));
     }
+    // The data it replaces stays as a backup, so the restore can be undone.
+    if (QFileInfo::exists(target)) {
+        outcome.safetyBackup = safetyBackupPath();
+        QString error;
+        if (!keepAsBackup(target, outcome.safetyBackup, &error)) {
+            dropIncoming();
+            return failed(QStringLiteral("数据库恢复失败！不能先备份当前数据。"), error);
+        }
+    }
+    killedHereInTests("saved");
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
+    killedHereInTests("before-rename");
     QString error;
     if (!replaceFile(incoming, target, &error)) {
         dropIncoming();
+        if (!outcome.safetyBackup.isEmpty())
+            QFile::remove(outcome.safetyBackup);
         return failed(QStringLiteral("数据库恢复失败！"), error);
     }
+    killedHereInTests("renamed");
     outcome.done = true;
     outcome.message = QStringLiteral("数据库恢复成功！");
     return outcome;

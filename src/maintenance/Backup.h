@@ -24,9 +24,9 @@ struct MaintenanceOutcome {
 };
 
 // A consistent copy of the installation's main database, taken while the
-// program runs: on SQLite through the engine (VACUUM INTO, never a file copy
-// that could miss what the write-ahead log holds), on PostgreSQL a pg_dump
-// archive. Written under a temporary name and then renamed, so a failed
+// program runs: on SQLite through the engine's online backup (never a file
+// copy that could miss what the write-ahead log holds), on PostgreSQL a
+// pg_dump archive. Written under a temporary name and then renamed, so a failed
 // backup leaves no half file and replaces nothing.
 MaintenanceOutcome BackUpDatabase(DataStore& store, const QString& file);
 

@@ -127,9 +127,8 @@ bool RecordWindowController::mayClose(QWidget* window)
 {
     if (!isEditing())
         return true;
-    const Prompter::Answer answer =
-        prompter().ask(window, {QStringLiteral("是否保存当前修改？"), m_texts.messageCaption, Prompter::Icon::Question,
-                                Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes});
+    const std::optional<Prompter::Message> question = closeQuestion();
+    const Prompter::Answer answer = question ? prompter().ask(window, *question) : Prompter::Answer::No;
     if (answer == Prompter::Answer::Cancel)
         return false;
     if (answer == Prompter::Answer::Yes)
@@ -137,6 +136,12 @@ bool RecordWindowController::mayClose(QWidget* window)
     // The window closes: the changes are given up without reading the record back.
     setMode(Mode::Browse);
     return true;
+}
+
+std::optional<Prompter::Message> RecordWindowController::closeQuestion() const
+{
+    return Prompter::Message{QStringLiteral("是否保存当前修改？"), m_texts.messageCaption, Prompter::Icon::Question,
+                             Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes};
 }
 
 void RecordWindowController::writeExitLog()

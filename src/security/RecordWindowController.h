@@ -104,6 +104,10 @@ protected:
     virtual void discardEdit() {}
     // The cancel question; none cancels at once.
     virtual std::optional<Prompter::Message> cancelQuestion() const { return std::nullopt; }
+    // The question of closing while editing (Yes saves, No gives the
+    // changes up, Cancel stays); none closes at once, giving the edit up.
+    // By default "是否保存当前修改？".
+    virtual std::optional<Prompter::Message> closeQuestion() const;
     // Deletes the current record(s) after the checks and questions; true when deleted.
     virtual bool removeRecords(QWidget* window);
 

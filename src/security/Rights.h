@@ -32,6 +32,7 @@ namespace Rights {
 
 // System maintenance, A_XTWH.
 inline constexpr Right CompanyInfo{RightsModule::System, 3};       // 公司信息 只读
+inline constexpr Right CompanyInfoEdit{RightsModule::System, 4};   // 公司信息 编辑
 inline constexpr Right SystemParameters{RightsModule::System, 6};  // 系统参数设置 执行
 inline constexpr Right PrintStyles{RightsModule::System, 8};       // 打印样式设计 只读
 inline constexpr Right SysLogView{RightsModule::System, 13};       // 系统日志查询 只读

@@ -83,7 +83,12 @@ void DataStore::readCompanyName()
 
 QString DataStore::templateDatabasePath() const
 {
-    return m_folder.configFolder() + m_companyName + QStringLiteral(".db");
+    return templateDatabasePath(m_folder, m_companyName);
+}
+
+QString DataStore::templateDatabasePath(const DataFolder& folder, const QString& companyName)
+{
+    return folder.configFolder() + companyName + QStringLiteral(".db");
 }
 
 QString DataStore::referenceDatabasePath() const

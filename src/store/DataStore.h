@@ -50,6 +50,7 @@ public:
 
     // ConfigFolder + company name + ".db" and ConfigFolder + "Report.db".
     QString templateDatabasePath() const;
+    static QString templateDatabasePath(const DataFolder& folder, const QString& companyName);
     QString referenceDatabasePath() const;
     // Opens a template-layout database, writing it from the carried seed
     // when the file does not exist yet.

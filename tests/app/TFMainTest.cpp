@@ -1,6 +1,7 @@
 #include "app/TFMain.h"
 #include "app/AppWindows.h"
 #include "app/GroupBar.h"
+#include "maintenance/ui/TFrmCompanyInfo.h"
 #include "security/LoginService.h"
 #include <QPushButton>
 #include <QTabWidget>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include "maintenance/ui/TFrmSysInfo.h"
 #include "security/MenuRights.h"
+#include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 
 #include <QAction>
@@ -17,7 +19,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace qm;
 
@@ -261,6 +265,30 @@ TEST_P(TFMainTest, SavedFieldWordsRenameTheCommands)
     EXPECT_EQ(main.command("Act_Sales")->text(), QStringLiteral("发货开单"));
     EXPECT_EQ(main.command("Act_SalesParam")->text(), QStringLiteral("发货单参数设置"));
     EXPECT_EQ(main.findChild<QAction*>("Menu_SalesAction")->text(), QStringLiteral("发货管理(&X)"));
+}
+
+// "公司信息" opens the company window; a saved name is in the caption at once.
+TEST_P(TFMainTest, TheCompanyWindowRenamesTheCaptionOnSave)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    ASSERT_EQ(main.windowTitle(), QStringLiteral("我的公司 ") + Services::appTitle());
+    bool driven = false;
+    QTimer::singleShot(0, &main, [&] {
+        auto* window = main.findChild<TFrmCompanyInfo*>();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("公司信息设置"));
+        test::ClickCommand(window, "Act_Edit");
+        window->box("CPName")->setText("新星贸易");
+        test::ClickCommand(window, "Act_Save");
+        window->close();
+        driven = true;
+    });
+    main.command("Act_CoInfo")->trigger();
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("新星贸易 ") + Services::appTitle());
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_ActLog = '公司信息'").toInt(), 2);
 }
 
 TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)

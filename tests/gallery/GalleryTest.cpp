@@ -4,7 +4,9 @@
 #include "app/TFMain.h"
 #include "app/TFrmAbout.h"
 #include "security/LoginService.h"
+#include "maintenance/CompanyInfo.h"
 #include "maintenance/DemoData.h"
+#include "maintenance/ui/TFrmCompanyInfo.h"
 #include "masterdata/ui/TFClient.h"
 #include "masterdata/ui/TFProduct.h"
 #include "masterdata/ui/TFrmCustomerSelect.h"
@@ -32,6 +34,8 @@
 #include "support/WindowTest.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
 #include <QDir>
 #include <QFontDatabase>
 #include <QPointer>
@@ -134,6 +138,39 @@ TEST_P(GalleryTest, EveryWindow)
         TFProduct owner(*services);
         snap(new TFrmProductTypeBatch(*services, owner), "TFrmProductTypeBatch");
         snap(new TFrmShowPicture(file), "TFrmShowPicture", QSize(640, 480));
+    }
+
+    {
+        // The firm's record with a logo and a seal, as JPEG files hold them.
+        auto jpeg = [](int side, const QColor& colour, const QString& text) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(colour, side / 25.0));
+            painter.drawEllipse(image.rect().adjusted(side / 12, side / 12, -side / 12, -side / 12));
+            painter.setFont(QFont(QApplication::font().family(), side / 8));
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+            painter.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG");
+            return bytes;
+        };
+        CompanyInfo info(*store);
+        CompanyRecord company = info.load();
+        company.texts = {{"CPName", "杭州新星五金贸易有限公司"}, {"CPEName", "Hangzhou Xinxing Hardware Trading Co., Ltd."},
+                         {"OTAddr", "杭州市拱墅区湖墅南路 188 号"}, {"CPAddr", "杭州市拱墅区莫干山路 1418 号 6 楼"},
+                         {"CPTel", "0571-88886666"}, {"Homepage", "www.xinxing-hardware.cn"},
+                         {"CPBank", "中国工商银行杭州湖墅支行"}, {"CPFax", "0571-88886667"},
+                         {"CPBankAccount", "1202 0211 0900 1234 567"}, {"EmailAddr", "sales@xinxing-hardware.cn"},
+                         {"CPTaxAccount", "91330105MA2XXXXX1K"}, {"MobilePhone", "13905711234"},
+                         {"QQNumber", "800012345"}, {"Master", "陈志远"}};
+        company.logo = jpeg(100, QColor(0x1f, 0x5f, 0xb0), QStringLiteral("新星"));
+        company.seal = jpeg(150, QColor(0xd0, 0x20, 0x20), QStringLiteral("专用章"));
+        info.save(company);
+        snap(new TFrmCompanyInfo(*services), "TFrmCompanyInfo");
     }
 
     // The note window in both modes: browsing the demo notes, and a new note.

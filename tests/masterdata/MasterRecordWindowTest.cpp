@@ -138,10 +138,16 @@ TEST_P(MasterRecordWindowTest, ACustomerIsTypedInSavedAndGrowsThePickLists)
     EXPECT_EQ(QUrlQuery(url).queryItemValue("wd", QUrl::FullyDecoded), "甲&乙 公司");
     EXPECT_EQ(window->findChild<QAction*>("Act_WebSearch")->text(), "在百度中搜索“客户”");
 
-    // Import has no window yet and says so.
-    prompter.clear();
+    // F8 opens the customers' import.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* import = QApplication::activeModalWidget()) {
+            opened = import->windowTitle();
+            import->close();
+        }
+    });
     press(Qt::Key_F8);
-    EXPECT_EQ(prompter.lastText(), "“客户资料导入”功能暂未开放。");
+    EXPECT_EQ(opened, "客户资料导入");
 }
 
 TEST_P(MasterRecordWindowTest, QuickSearchRunsOnEnterAndOnlyTheOperatorsOwnCustomersShow)
