@@ -103,6 +103,51 @@ std::optional<double> NumberOf(const QVariant& value, ColumnKind kind)
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
+// The date and time of a stored stamp: "yyyy-MM-dd[ HH:mm:ss]" text
+// (SQLite) read digit by digit, or a date value (PostgreSQL). A long list
+// has a stamp in every row, and going through QDateTime would ask the time
+// zone rules about each one, which a date shown as text does not need.
+bool SplitStamp(const QVariant& value, QDate* date, QTime* time)
+{
+    if (value.typeId() == QMetaType::QDate) {
+        *date = value.toDate();
+        return date->isValid();
+    }
+    if (value.typeId() != QMetaType::QString) {
+        const QDateTime when = Dialect::toDateTime(value);
+        *date = when.date();
+        *time = when.time();
+        return when.isValid();
+    }
+    const QString text = value.toString();
+    const auto number = [&text](int from, int length, int* out) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const QChar c = text.at(i);
+            if (!c.isDigit())
+                return false;
+            n = n * 10 + c.digitValue();
+        }
+        *out = n;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    const bool dateOnly = text.size() == 10;
+    const bool withTime = text.size() == 19 && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') &&
+                          text.at(16) == QLatin1Char(':');
+    if ((!dateOnly && !withTime) || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') ||
+        !number(0, 4, &y) || !number(5, 2, &mo) || !number(8, 2, &d) ||
+        (withTime && (!number(11, 2, &h) || !number(14, 2, &mi) || !number(17, 2, &s)))) {
+        const QDateTime when = Dialect::toDateTime(value); // other layouts the engines give
+        *date = when.date();
+        *time = when.time();
+        return when.isValid();
+    }
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi, s);
+    return date->isValid() && time->isValid();
+}
+
 // The workbook until it is closed; freed without writing anything when the
 // export stops half-way.
 class Book {
@@ -224,10 +269,11 @@ QString SpreadsheetWriter::cellText(const QVariant& value, ColumnKind kind)
     switch (kind) {
     case ColumnKind::Date:
     case ColumnKind::DateTime: {
-        const QDateTime when = Dialect::toDateTime(value);
-        if (!when.isValid())
+        QDate date;
+        QTime time(0, 0);
+        if (!SplitStamp(value, &date, &time))
             return value.toString();
-        return kind == ColumnKind::Date ? DateDisplay::date(when.date()) : DateDisplay::dateTime(when);
+        return kind == ColumnKind::Date ? DateDisplay::date(date) : DateDisplay::dateTime(date, time);
     }
     case ColumnKind::YesNo:
         return value.toInt() != 0 ? YesMark() : QString();

@@ -1,5 +1,6 @@
 #include "exchange/SpreadsheetWriter.h"
 
+#include "core/DateDisplay.h"
 #include "store/DbError.h"
 #include "support/XlsxDump.h"
 
@@ -142,6 +143,35 @@ TEST_F(SpreadsheetWriterTest, ATitleASheetCannotBeNamedAfterStillNamesTheSheet)
     ASSERT_EQ(d.sheets.size(), 1);
     EXPECT_EQ(d.sheets.first(), QStringLiteral("2024_03 统计_销售_明细___一个超过三十一个字符的很"));
     EXPECT_EQ(d.text(QStringLiteral("A1")), table.title);
+}
+
+// Text cells as the seat shows them: stored stamps in either engine's form
+// in the seat's date format, yes as the grid's mark.
+TEST(SpreadsheetCellTextTest, DatesInTheSeatsFormatAndYesAsTheMark)
+{
+    using K = ColumnKind;
+    struct Case {
+        QVariant value;
+        ColumnKind kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2024-03-05 00:00:00"), K::Date, "05/03/2024"},
+        {QStringLiteral("2024-03-05 09:30:07"), K::DateTime, "05/03/2024 09:30:07"},
+        {QStringLiteral("2024-03-05"), K::DateTime, "05/03/2024 00:00:00"},
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 30)), K::DateTime, "05/03/2024 09:30:00"},
+        {QDate(2024, 3, 5), K::Date, "05/03/2024"},
+        {QStringLiteral("2024-03-05T09:30:00"), K::DateTime, "05/03/2024 09:30:00"},
+        {QStringLiteral("2024-13-45 00:00:00"), K::Date, "2024-13-45 00:00:00"},
+        {QStringLiteral("下周一"), K::Date, "下周一"},
+        {-1, K::YesNo, "√"},
+        {0, K::YesNo, ""},
+        {QVariant(), K::Text, ""},
+    };
+    DateDisplay::setShortFormat(QStringLiteral("dd/MM/yyyy"));
+    for (const Case& c : cases)
+        EXPECT_EQ(SpreadsheetWriter::cellText(c.value, c.kind), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+    DateDisplay::setShortFormat(QStringLiteral("yyyy-MM-dd"));
 }
 
 TEST_F(SpreadsheetWriterTest, FailuresLeaveNoFile)
