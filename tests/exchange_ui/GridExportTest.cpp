@@ -106,6 +106,17 @@ TEST_P(GridExportTest, ExportsEveryRowOfTheListWithHiddenColumnsLogsAndOpensTheF
     EXPECT_EQ(model->rowCount(), 2) << "the grid itself reads no more rows";
 }
 
+TEST_P(GridExportTest, ColumnsWithheldFromTheOperatorAreNotExported)
+{
+    grid->setColumnWithheld(QStringLiteral("amount"));
+    const QString file = dir.filePath(QStringLiteral("withheld.xlsx"));
+    ASSERT_TRUE(exportTo(file));
+    const test::XlsxDump d = test::ReadXlsx(file);
+    EXPECT_EQ(d.text(QStringLiteral("C2")), QStringLiteral("备注"));
+    EXPECT_EQ(d.text(QStringLiteral("C9")), QStringLiteral("备注7"));
+    EXPECT_FALSE(d.cells.contains(QStringLiteral("D2")));
+}
+
 TEST_P(GridExportTest, CancelOrRefusingToOverwriteWritesNothing)
 {
     EXPECT_FALSE(exportTo(QString()));

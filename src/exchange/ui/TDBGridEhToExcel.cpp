@@ -184,7 +184,10 @@ bool TDBGridEhToExcel::write(const QString& path)
 
     SheetTable table;
     table.title = TitleName;
+    // Hidden columns go too, but not those kept from this operator (cost
+    // and profit without the right to see them).
     QList<int> columns = grid.columnsInShownOrder(true);
+    columns.removeIf([&grid](int c) { return grid.isColumnWithheld(c); });
     QStringList fields;
     for (int c : std::as_const(columns)) {
         table.columns.append({grid.columnTitle(c), model.kindOf(c)});

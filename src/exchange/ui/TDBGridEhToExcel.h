@@ -19,7 +19,7 @@ using SaveFileChooser = std::function<QString(QWidget* parent, const QString& pr
 
 // Exports the rows of a grid into a spreadsheet file (.xlsx): the operator
 // chooses the file, the exporter writes every column of the grid (hidden
-// ones too) with the title, the column titles, every row of the grid's list
+// ones too, but none withheld from the operator) with the title, the column titles, every row of the grid's list
 // (not only the rows read so far) and the footers, and opens the file in
 // the desktop's spreadsheet program afterwards.
 class TDBGridEhToExcel {
