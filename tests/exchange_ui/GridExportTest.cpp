@@ -175,4 +175,47 @@ TEST_P(GridExportTest, AGridWithoutAListExportsNothing)
 
 QM_ON_BOTH_ENGINES(GridExportTest);
 
+// A grid over rows a window holds itself (no statement behind it).
+class MemoryRows : public GridTableModel {
+public:
+    MemoryRows()
+    {
+        setColumns({{QStringLiteral("code"), QStringLiteral("编号"), ColumnKind::Text},
+                    {QStringLiteral("price"), QStringLiteral("单价"), ColumnKind::Number}});
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant rawValue(int row, int column) const override
+    {
+        const QVariantList rows[] = {{QStringLiteral("0012"), 2.5}, {QStringLiteral("0013"), 3}};
+        return rows[row].value(column);
+    }
+};
+
+TEST(GridExportMemoryTest, AGridOverRowsInMemoryExportsThemUnderTheProposedName)
+{
+    EXPECT_EQ(TDBGridEhToExcel::proposedFileName(QStringLiteral("价格历史"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
+              QStringLiteral("价格历史_240305140709.xlsx"));
+
+    MemoryRows model;
+    DataGrid grid;
+    grid.setModel(&model);
+    test::FakePrompter prompter;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("prices.xlsx"));
+    TDBGridEhToExcel exporter(prompter);
+    exporter.DBGridEh = &grid;
+    exporter.TitleName = QStringLiteral("价格历史");
+    exporter.ShowOpenExcel = false;
+    exporter.chooseFile = [&](QWidget*, const QString&) { return file; };
+    ASSERT_TRUE(exporter.Export());
+    EXPECT_EQ(exporter.savedFile(), file);
+
+    const test::XlsxDump d = test::ReadXlsx(file);
+    EXPECT_EQ(d.cell(QStringLiteral("A3")).type, QStringLiteral("s"));
+    EXPECT_EQ(d.text(QStringLiteral("A3")), QStringLiteral("0012"));
+    EXPECT_EQ(d.cell(QStringLiteral("B4")).type, QStringLiteral("n"));
+    EXPECT_EQ(d.text(QStringLiteral("B4")), QStringLiteral("3"));
+    EXPECT_EQ(d.lastRow(), 4);
+}
+
 } // namespace
