@@ -4,8 +4,10 @@
 
 #include "core/MoneyToCapital.h"
 #include "cli/MasterJson.h"
-#include "cli/NoteJson.h"
+#include "exchange/ListExports.h"
 #include "masterdata/MasterRecordKind.h"
+#include "store/DisplaySettings.h"
+#include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/PrinterCalibration.h"
@@ -74,6 +76,9 @@ const char* const kUsage =
     "  company show                以 JSON 显示公司信息（图片只给出字节数）\n"
     "  company set FIELD VALUE     修改公司信息的一项文字（如 CPName、CPTel）；改公司全称时打印样式随之保留\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
+    "  export notes [--from DATE] [--to DATE] [--customer TEXT] --xlsx FILE\n"
+    "                              按送货单列表（送货日期从 DATE 到 DATE，客户名称含 TEXT）导出电子表格\n"
+    "  export products|customers --xlsx FILE  导出全部产品或客户资料\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
     "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
@@ -686,6 +691,69 @@ int cmdCalibrate(const Context& c)
     return 0;
 }
 
+// ------------------------------------------------------------------ export
+
+QDate dateArg(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        throw CliError{QStringLiteral("“%1”不是有效的日期（YYYY-MM-DD）").arg(text)};
+    return date;
+}
+
+int cmdExport(const Context& c)
+{
+    const QString what = arg(c, 1, "notes、products 或 customers");
+    const bool notes = what == QLatin1String("notes");
+    if (!notes && what != QLatin1String("products") && what != QLatin1String("customers"))
+        throw CliError{QStringLiteral("未知的 export 对象：%1").arg(what)};
+    QString file;
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    QString customer;
+    for (int i = 2; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--xlsx"))
+            file = arg(c, ++i, "文件");
+        else if (notes && a == QLatin1String("--from"))
+            from = dateArg(arg(c, ++i, "日期"));
+        else if (notes && a == QLatin1String("--to"))
+            to = dateArg(arg(c, ++i, "日期"));
+        else if (notes && a == QLatin1String("--customer"))
+            customer = arg(c, ++i, "客户名称");
+        else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("缺少参数：--xlsx 文件")};
+
+    auto store = c.openStore();
+    Database& db = store->main();
+    QString error;
+    bool written = false;
+    if (notes) {
+        NoteListConditions conditions;
+        if (from || to) {
+            // Any period but "全  部" puts the dates in force.
+            conditions.orderPeriod = NotePeriod::Today;
+            conditions.orderFrom = from.value_or(QDate(1900, 1, 1));
+            conditions.orderTo = to.value_or(QDate(9999, 12, 31));
+        }
+        conditions.clientName = customer;
+        SessionSettings settings;
+        settings.load(Settings(db));
+        written = ExportNoteList(db, conditions, DisplayFormats::fromSession(settings).money, file, &error);
+    } else {
+        const MasterRecordKind kind =
+            what == QLatin1String("products") ? MasterRecordKind::products() : MasterRecordKind::customers();
+        written = ExportMasterRecords(db, kind, file, &error);
+    }
+    if (!written)
+        throw CliError{error};
+    c.out << QFileInfo(file).absoluteFilePath() << Qt::endl;
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -735,6 +803,8 @@ int dispatch(const Context& c)
         return cmdCalibrate(c);
     if (command == QLatin1String("import"))
         return cmdImport(c);
+    if (command == QLatin1String("export"))
+        return cmdExport(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

@@ -87,7 +87,12 @@ QString date(const QDate& value)
 
 QString dateTime(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(shortFormat() + QStringLiteral(" hh:mm:ss")) : QString();
+    return value.isValid() ? dateTime(value.date(), value.time()) : QString();
+}
+
+QString dateTime(const QDate& date, const QTime& time)
+{
+    return date.isValid() ? date.toString(shortFormat()) + time.toString(QStringLiteral(" hh:mm:ss")) : QString();
 }
 
 QDate parse(const QString& text)

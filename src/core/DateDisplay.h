@@ -37,6 +37,7 @@ QDate parse(const QString& text);
 QDateTime parseDateTime(const QString& text);
 // The date in the short format, then " hh:mm:ss".
 QString dateTime(const QDateTime& value);
+QString dateTime(const QDate& date, const QTime& time);
 
 // Reads and writes the seat's choice ([Display] ShortDate of Config.ini).
 QString readFrom(const QString& configIni);

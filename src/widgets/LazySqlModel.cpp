@@ -120,14 +120,26 @@ std::optional<LazySqlModel::Conditions> LazySqlModel::conditionsFor(const QList<
     return result;
 }
 
-LazySqlModel::Chunk LazySqlModel::readChunk(const Conditions& conditions, int offset, int limit) const
+QString LazySqlModel::statementWith(const Conditions& conditions, QVariantList* params) const
 {
     QString sql = QStringLiteral("SELECT * FROM (%1) AS qm_rows%2").arg(m_select, conditions.where);
     if (!m_orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + m_orderBy;
-    sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    QVariantList params = m_params;
-    params << conditions.params << limit << offset;
+    *params = m_params;
+    *params << conditions.params;
+    return sql;
+}
+
+QString LazySqlModel::allRowsStatement(QVariantList* params) const
+{
+    return statementWith(m_conditions, params);
+}
+
+LazySqlModel::Chunk LazySqlModel::readChunk(const Conditions& conditions, int offset, int limit) const
+{
+    QVariantList params;
+    const QString sql = statementWith(conditions, &params) + QStringLiteral(" LIMIT ? OFFSET ?");
+    params << limit << offset;
 
     QSqlQuery q = m_db.query(sql, params);
     Chunk chunk;

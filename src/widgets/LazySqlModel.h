@@ -33,6 +33,10 @@ public:
     bool hasQuery() const { return !m_select.isEmpty(); }
     QString statement() const { return m_select; }
     QVariantList parameters() const { return m_params; }
+    // Every row of the list as it stands (statement, filters and order), not
+    // only those read so far, for reading once from the start (export).
+    QString allRowsStatement(QVariantList* params) const;
+    Database& database() const { return m_db; }
 
     // Conditions added to the statement (all must hold) and requeried.
     // False, with `error` set, when a value does not fit its column; the
@@ -78,6 +82,7 @@ private:
         QVariantList params;
     };
 
+    QString statementWith(const Conditions& conditions, QVariantList* params) const;
     Chunk readChunk(const Conditions& conditions, int offset, int limit) const;
     // Replaces every row with the first chunk of the current statement.
     void reload(const Conditions& conditions);

@@ -93,6 +93,13 @@ TEST_P(MasterRecordWindowTest, ImportOpensFromF8AndTheListShowsTheImportedRecord
     EXPECT_EQ(prompter.lastText(), "外部资料导入成功！");
     EXPECT_EQ(grid->model()->rowCount(), before + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ItemCode WHERE code = 'IMP1'"), 1);
+
+    // 导出 writes the list to the file chosen.
+    const QString file = dir.filePath("products.xlsx");
+    w->setExportFileChooser([&file](QWidget*, const QString&) { return file; });
+    trigger("act_dc");
+    EXPECT_TRUE(QFileInfo(file).size() > 0) << prompter.texts().join("/").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE A_Act = '导出'"), 1);
 }
 
 TEST_P(MasterRecordWindowTest, ACustomerIsTypedInSavedAndGrowsThePickLists)

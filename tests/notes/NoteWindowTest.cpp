@@ -6,10 +6,14 @@
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
+#include "support/XlsxDump.h"
 #include "widgets/LookupCombo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QTest>
 #include <QSqlQuery>
@@ -279,6 +283,43 @@ TEST_P(NoteWindowTest, GridKeysAppendAndDeleteLines)
     key(w->lineGrid(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(w->draft().lineCount(), 1);
     EXPECT_TRUE(w->isEditing());
+}
+
+// F9 exports the list as queried, every note of it, and logs the export;
+// an empty list says so instead.
+TEST_P(NoteWindowTest, ExportF9WritesTheListedNotes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "setSource");
+    {
+        auto empty = open();
+        empty->setExportFileChooser([&](QWidget*, const QString&) { return file; });
+        key(empty.get(), Qt::Key_F9);
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("表记录为空，操作无效！"));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    for (const char* code : {"N-1", "N-2", "N-3"})
+        storedNote(QString::fromLatin1(code));
+    auto w = open();
+    w->setExportFileChooser([&](QWidget*, const QString&) { return file; });
+    prompter.clear();
+    key(w.get(), Qt::Key_F9);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
+    const XlsxDump d = ReadXlsx(file);
+    ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+    EXPECT_EQ(d.text(QStringLiteral("A1")), w->windowTitle());
+    EXPECT_EQ(d.text(QStringLiteral("G2")), QStringLiteral("状态"));
+    EXPECT_EQ(d.text(QStringLiteral("E4")), QStringLiteral("N-1"));
+    EXPECT_EQ(d.text(QStringLiteral("E6")), QStringLiteral("N-3"));
+    EXPECT_EQ(d.text(QStringLiteral("B7")), QStringLiteral("合计："));
+    EXPECT_EQ(d.text(QStringLiteral("E7")), QStringLiteral("3"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE A_Act = ? AND A_ActLog = ?"),
+                    {QStringLiteral("导出"), QStringLiteral("[%1]导出成功！").arg(w->windowTitle())}),
+              1);
+    EXPECT_EQ(opened.source(), QUrl::fromLocalFile(file));
 }
 
 QM_ON_BOTH_ENGINES(NoteWindowTest);

@@ -2,11 +2,15 @@
 #include "security/ui/TFrmLogProperty.h"
 #include "security/ui/TFrmSysEvent.h"
 #include "support/WindowTest.h"
+#include "support/XlsxDump.h"
 #include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace qm;
@@ -91,6 +95,31 @@ TEST_P(SysEventWindowTest, ClearAndPrintNeedTheirRights)
         EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("您没有该操作权限！")}) << action;
     }
     EXPECT_EQ(window.grid()->model()->rowCount(), before);
+}
+
+// "导出": the log as listed, under the title "系统日志记录", logged under the viewer's caption.
+TEST_P(SysEventWindowTest, ExportWritesTheListedLines)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "setSource");
+    TFrmSysEvent window(*services);
+    window.setExportFileChooser([&](QWidget*, const QString&) { return file; });
+    window.findChild<QAction*>(QStringLiteral("act_Export"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    const test::XlsxDump d = test::ReadXlsx(file);
+    ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+    EXPECT_EQ(d.sheets, QStringList{QStringLiteral("系统日志记录")});
+    EXPECT_EQ(d.text(QStringLiteral("B2")), QStringLiteral("操作员编号")) << "hidden columns too";
+    EXPECT_EQ(d.text(QStringLiteral("G3")), QStringLiteral("第5条")) << "newest first, as listed";
+    EXPECT_EQ(d.text(QStringLiteral("G7")), QStringLiteral("第1条"));
+    EXPECT_EQ(d.cell(QStringLiteral("H3")).type, QStringLiteral("n")) << "the log number is a number";
+    EXPECT_EQ(services->db().scalar(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE A_Act = ? AND A_ActLog = ?"),
+                                    {QStringLiteral("导出"), QStringLiteral("[系统日志记录]导出成功！")}).toInt(),
+              1);
+    EXPECT_EQ(opened.source(), QUrl::fromLocalFile(file));
 }
 
 } // namespace

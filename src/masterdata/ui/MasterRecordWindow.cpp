@@ -1,5 +1,6 @@
 #include "masterdata/ui/MasterRecordWindow.h"
 #include "security/ui/RequireRight.h"
+#include "exchange/ui/TDBGridEhToExcel.h"
 #include "exchange/ui/TFrmMasterImport.h"
 #include "core/DateDisplay.h"
 
@@ -265,8 +266,13 @@ void MasterRecordWindow::buildActions()
     Act_can = action("Act_can", QStringLiteral("撤销(F7)"), Qt::Key_F7, QStyle::SP_DialogCancelButton,
                      [this] { cancel(); });
     act_dr = action("act_dr", QStringLiteral("导入(F8)"), Qt::Key_F8, QStyle::SP_ArrowDown, [this] { importRecords(); });
-    act_dc = action("act_dc", QStringLiteral("导出(F9)"), Qt::Key_F9, QStyle::SP_ArrowUp,
-                    [this] { notYetOpen(QStringLiteral("导出")); });
+    act_dc = action("act_dc", QStringLiteral("导出(F9)"), Qt::Key_F9, QStyle::SP_ArrowUp, [this] {
+        SafetyNet::run(m_services.prompter(), this,
+                       [this] {
+                           ExportGridToSpreadsheet(m_services, *grid(), windowTitle(), windowTitle(), true, true,
+                                                   m_exportChooser);
+                       });
+    });
     Act_yl = action("Act_yl", QStringLiteral("预览(F10)"), Qt::Key_F10, QStyle::SP_FileDialogInfoView,
                     [this] { printList(true, false); });
     act_dy = action("act_dy", QStringLiteral("打印(F11)"), Qt::Key_F11, QStyle::SP_DialogApplyButton,
@@ -906,11 +912,6 @@ void MasterRecordWindow::importRecords()
     // The list is read again afterwards, on the record that was current.
     TFrmMasterImport window(m_services, target, [this] { runQuery(); }, this);
     window.exec();
-}
-
-void MasterRecordWindow::notYetOpen(const QString& caption)
-{
-    m_services.prompter().inform(this, NotYetOpenMessage(caption));
 }
 
 void MasterRecordWindow::printList(bool preview, bool design)

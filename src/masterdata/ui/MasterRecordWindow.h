@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ui/TDBGridEhToExcel.h"
 #include "masterdata/MasterRecordController.h"
 
 #include <QHash>
@@ -67,6 +68,8 @@ public:
     // the picture viewer): exec() unless replaced (tests drive them).
     void setDialogRunner(std::function<int(QDialog&)> runner) { m_dialogRunner = std::move(runner); }
     int runDialog(QDialog& dialog);
+    // Where "导出(F9)" saves (default: the save dialog).
+    void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
 
 protected:
     MasterRecordWindow(Services& services, MasterRecordKind kind, QWidget* parent);
@@ -159,7 +162,6 @@ private:
     void printList(bool preview, bool design);
     void printQuotations(bool preview, bool design);
     void importRecords();
-    void notYetOpen(const QString& caption);
     void quotationFilter();
     // The "…" of the other side's code or name while the panel is editing:
     // the picker, its choices joining the pending rows.
@@ -178,6 +180,7 @@ private:
     QString m_lastName; // the name before the last keystroke
     bool m_shownOnce = false;
     bool m_showing = false; // boxes filled by the window, not typed
+    SaveFileChooser m_exportChooser;
 };
 
 } // namespace qm

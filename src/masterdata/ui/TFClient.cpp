@@ -1,4 +1,5 @@
 #include "masterdata/ui/TFClient.h"
+#include "masterdata/MasterListColumns.h"
 
 #include "grid/GridColumn.h"
 #include "masterdata/PickerQueries.h"
@@ -87,33 +88,7 @@ TFClient::TFClient(Services& services, QWidget* parent)
 
 QList<GridColumn> TFClient::listColumns() const
 {
-    auto text = [](const char* field, const QString& title, int width, bool visible = true) {
-        return GridColumn{QString::fromLatin1(field), title, ColumnKind::Text, {}, {}, {}, width, visible};
-    };
-    auto number = [](const char* field, const QString& title) {
-        return GridColumn{QString::fromLatin1(field), title, ColumnKind::Number, {}, {}, {}, 80};
-    };
-    return {
-        text("code", QStringLiteral("客户编号"), 90),
-        text("name", QStringLiteral("客户名称"), 180),
-        text("spell", QStringLiteral("助记码"), 70),
-        text("contactman", QStringLiteral("联系人"), 70),
-        text("tel", QStringLiteral("电话"), 100),
-        text("mobilphone", QStringLiteral("移动电话"), 100),
-        text("fax", QStringLiteral("传真"), 100, false),
-        text("address", QStringLiteral("客户地址"), 200),
-        text("zones", QStringLiteral("所属省份"), 70),
-        text("City", QStringLiteral("城市"), 70),
-        text("ctype", QStringLiteral("客户类型"), 70),
-        text("simple", QStringLiteral("付款方式"), 70),
-        text("ywgd", QStringLiteral("业务员"), 70),
-        text("postcode", QStringLiteral("托运公司"), 90),
-        text("CarNumber", QStringLiteral("送货车号"), 80),
-        number("Credit", QStringLiteral("信誉额度")),
-        number("fBeginMoney", QStringLiteral("期初余额")),
-        GridColumn{QStringLiteral("Flags"), QStringLiteral("状态"), ColumnKind::YesNo, {}, {}, {}, 40},
-        text("memo", QStringLiteral("备注"), 120),
-    };
+    return CustomerListColumns();
 }
 
 QList<GridColumn> TFClient::quotationColumns() const

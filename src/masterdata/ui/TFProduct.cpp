@@ -1,4 +1,5 @@
 #include "masterdata/ui/TFProduct.h"
+#include "masterdata/MasterListColumns.h"
 
 #include "grid/GridColumn.h"
 #include "masterdata/ui/TFrmCustomerSelect.h"
@@ -104,28 +105,7 @@ void TFProduct::addGridMenuItems()
 
 QList<GridColumn> TFProduct::listColumns() const
 {
-    auto text = [](const char* field, const QString& title, int width, bool visible = true) {
-        return GridColumn{QString::fromLatin1(field), title, ColumnKind::Text, {}, {}, {}, width, visible};
-    };
-    auto number = [](const char* field, const QString& title, bool visible = true) {
-        return GridColumn{QString::fromLatin1(field), title, ColumnKind::Number, {}, {}, {}, 70, visible};
-    };
-    return {
-        text("code", QStringLiteral("产品编号"), 90),
-        text("name", QStringLiteral("产品名称"), 180),
-        text("spec", QStringLiteral("规格"), 80),
-        text("color", QStringLiteral("颜色"), 60),
-        text("parent", QStringLiteral("类别"), 80),
-        text("unit", QStringLiteral("单位"), 50),
-        number("tysj", QStringLiteral("预售价")),
-        number("cbj", QStringLiteral("成本价")),
-        number("UnitWeight", QStringLiteral("单重"), false),
-        text("BarCode", QStringLiteral("条形码"), 100),
-        text("bz", QStringLiteral("备注"), 120, false),
-        text("Spell", QStringLiteral("助记码"), 70),
-        GridColumn{QStringLiteral("Flags"), QStringLiteral("状态"), ColumnKind::YesNo, {}, {}, {}, 40},
-        text("PicPath", QStringLiteral("图片路径"), 160, false),
-    };
+    return ProductListColumns();
 }
 
 QList<GridColumn> TFProduct::quotationColumns() const

@@ -296,8 +296,7 @@ void TFSaleXSD::buildActions()
     make("Act_Delete", QStringLiteral("删除(F4)"), Qt::Key_F4, [this] { deleteNote(); });
     make("Act_Save", QStringLiteral("存盘(F6)"), Qt::Key_F6, [this] { saveNote(); });
     make("Act_Cancel", QStringLiteral("撤销(F7)"), Qt::Key_F7, [this] { cancelEdit(); });
-    // The list's export comes with the spreadsheet export; until then the command ends after its check.
-    make("Act_Export", QStringLiteral("导出(F9)"), Qt::Key_F9, [this] { emptyList(); });
+    make("Act_Export", QStringLiteral("导出(F9)"), Qt::Key_F9, [this] { exportList(); });
     const auto print = [this](NotePrintCommands::Command command) {
         if (!RequireRight(m_services, Rights::NotePrint, this))
             return;
@@ -944,6 +943,14 @@ void TFSaleXSD::ToggleEditMode()
 }
 
 // ---- commands ----------------------------------------------------------
+
+bool TFSaleXSD::exportList()
+{
+    if (emptyList())
+        return false;
+    return ExportGridToSpreadsheet(m_services, *m_list->grid(), windowTitle(), windowTitle(), true, true,
+                                   m_exportChooser);
+}
 
 bool TFSaleXSD::emptyList()
 {

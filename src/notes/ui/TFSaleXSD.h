@@ -7,6 +7,7 @@
 #include "notes/NoteFillSettings.h"
 #include "notes/NoteLineInput.h"
 #include "notes/NotePrintCommands.h"
+#include "exchange/ui/TDBGridEhToExcel.h"
 
 #include <QDialog>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     // The print commands ("预览(F10)", "打印(F11)", "选择格式打印", "选择格式预览")
     // go here; not owned. Without them the commands end after their checks.
     void setPrintCommands(NotePrintCommands* commands) { m_printCommands = commands; }
+    // Chooses the file "导出(F9)" saves to (the desktop's save dialog by default).
+    void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
 
     bool isEditing() const { return m_controller.isEditing(); }
     QString editingNoteCode() const { return m_controller.editingCode(); }
@@ -57,6 +60,8 @@ public:
     bool deleteNote();
     bool saveNote();
     bool cancelEdit();
+    // "导出(F9)": every note of the list as it was queried, into a spreadsheet file.
+    bool exportList();
     void appendLine();
     void deleteLine();
     void pickProducts();
@@ -141,6 +146,7 @@ private:
 
     Services& m_services;
     NotePrintCommands* m_printCommands = nullptr;
+    SaveFileChooser m_exportChooser;
     QString m_commandCaption;
     NoteDraft m_draft;
     NoteWindowController m_controller;

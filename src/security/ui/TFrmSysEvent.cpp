@@ -88,7 +88,7 @@ TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent, ListPrintCommand
     add("act_Filter", QStringLiteral("过滤"), QStyle::SP_FileDialogListView, [this] { m_grid->showFilterDialog(); });
     bar->addSeparator();
     add("act_Clear", QStringLiteral("清除"), QStyle::SP_TrashIcon, [this] { clearLog(); });
-    add("act_Export", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, [] {});
+    add("act_Export", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, [this] { exportLog(); });
     add("act_Preview", QStringLiteral("预览"), QStyle::SP_FileDialogInfoView, [this] { printLog(true); });
     add("act_Print", QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { printLog(false); });
     add("act_Design", QStringLiteral("设计"), QStyle::SP_FileDialogDetailedView, [this] { designTemplate(); });
@@ -182,6 +182,16 @@ LogEntry TFrmSysEvent::currentEntry() const
     e.act = m_grid->currentValue(QStringLiteral("A_Act")).toString();
     e.description = m_grid->currentValue(QStringLiteral("A_ActLog")).toString();
     return e;
+}
+
+bool TFrmSysEvent::exportLog()
+{
+    bool exported = false;
+    SafetyNet::run(m_services.prompter(), this, [&] {
+        exported = ExportGridToSpreadsheet(m_services, *m_grid, QStringLiteral("系统日志记录"), windowTitle(), true,
+                                           true, m_exportChooser);
+    });
+    return exported;
 }
 
 void TFrmSysEvent::showProperties()

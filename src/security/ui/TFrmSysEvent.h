@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/ui/TDBGridEhToExcel.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -28,6 +30,10 @@ public:
     void setNewestFirst(bool newestFirst);
     LogEntry currentEntry() const;
     void showProperties();
+    // "导出": the log as listed, into a spreadsheet file chosen by `chooser`
+    // (the desktop's save dialog by default).
+    bool exportLog();
+    void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,6 +50,7 @@ private:
     LazySqlModel* m_model;
     std::unique_ptr<GridLayoutStore> m_layouts;
     bool m_newestFirst = true;
+    SaveFileChooser m_exportChooser;
 };
 
 } // namespace qm
