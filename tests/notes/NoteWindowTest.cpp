@@ -1,4 +1,8 @@
 #include "notes/ui/NoteHeaderBox.h"
+#include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include "notes/ui/NoteBatchWindows.h"
 #include "notes/ui/NoteLineGrid.h"
 #include "notes/NoteLineModel.h"
 #include "notes/ui/NoteListPanel.h"
@@ -320,6 +324,27 @@ TEST_P(NoteWindowTest, ExportF9WritesTheListedNotes)
                     {QStringLiteral("导出"), QStringLiteral("[%1]导出成功！").arg(w->windowTitle())}),
               1);
     EXPECT_EQ(opened.source(), QUrl::fromLocalFile(file));
+}
+
+// "批处理" runs over every note the list finds, and the list shows the marks after.
+TEST_P(NoteWindowTest, BatchMarksEveryListedNote)
+{
+    for (const char* code : {"N-1", "N-2", "N-3"})
+        storedNote(QString::fromLatin1(code));
+    auto w = open();
+    QString question;
+    w->setBatchRunner([&](QDialog& dialog) {
+        auto& batch = static_cast<TFrmFinalGoodsBatch&>(dialog);
+        batch.actionBox()->setCurrentText(QStringLiteral("已收款"));
+        batch.everyNoteButton()->setChecked(true);
+        prompter.answers = {Prompter::Answer::Yes};
+        QTest::mouseClick(batch.findChild<QPushButton*>(QStringLiteral("BtnOK")), Qt::LeftButton);
+        question = prompter.lastText();
+        return int(batch.result());
+    });
+    w->findChild<QAction*>(QStringLiteral("N_Batch"))->trigger();
+    EXPECT_EQ(question, QStringLiteral("您确定将表格中的所有单据设为 [已收款] 状态吗？"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Xsfh WHERE sk <> 0 AND sh <> 0 AND dy <> 0")), 3);
 }
 
 QM_ON_BOTH_ENGINES(NoteWindowTest);

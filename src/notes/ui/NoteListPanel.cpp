@@ -674,6 +674,19 @@ QStringList NoteListPanel::selectedCodes() const
     return codes;
 }
 
+QStringList NoteListPanel::allCodes() const
+{
+    QVariantList params;
+    const QString statement = m_model->allRowsStatement(&params);
+    QStringList codes;
+    if (statement.isEmpty())
+        return codes;
+    QSqlQuery q = m_model->database().query(QStringLiteral("SELECT code FROM (%1) listed").arg(statement), params);
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
 // ------------------------------------------------------------------ window
 
 void NoteListPanel::setBrowsing(bool browsing)

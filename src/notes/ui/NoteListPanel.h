@@ -66,6 +66,8 @@ public:
     void clearSelection();
     // The selected notes in list order (the current one when none is selected).
     QStringList selectedCodes() const;
+    // Every note the list's conditions find, not only the rows read so far.
+    QStringList allCodes() const;
 
     // The list can be used, and Enter in the panel queries, only while browsing.
     void setBrowsing(bool browsing);

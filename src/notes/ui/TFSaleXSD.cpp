@@ -14,6 +14,7 @@
 #include "notes/NoteLineModel.h"
 #include "notes/NoteLineStore.h"
 #include "notes/ui/NoteListPanel.h"
+#include "notes/ui/NoteBatchWindows.h"
 #include "notes/ui/NoteMarkCommands.h"
 #include "notes/NoteMemory.h"
 #include "notes/NoteProductTarget.h"
@@ -355,6 +356,7 @@ void TFSaleXSD::buildLayout()
         m_list->refreshKeepingCurrent(code);
         showCurrentNote();
     });
+    connect(m_marks, &NoteMarkCommands::batchRequested, this, [this] { batchMarks(); });
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -950,6 +952,16 @@ bool TFSaleXSD::exportList()
         return false;
     return ExportGridToSpreadsheet(m_services, *m_list->grid(), windowTitle(), windowTitle(), true, true,
                                    m_exportChooser);
+}
+
+void TFSaleXSD::batchMarks()
+{
+    TFrmFinalGoodsBatch::Scope scope{[this] { return m_list->allCodes(); }, [this] { return m_list->selectedCodes(); }};
+    TFrmFinalGoodsBatch window(m_services, scope, m_editor.allowBatchDelete, windowTitle(), this);
+    if (m_batchRunner ? m_batchRunner(window) : window.exec(); window.ran()) {
+        m_list->refreshKeepingCurrent(m_list->currentCode());
+        showCurrentNote();
+    }
 }
 
 bool TFSaleXSD::emptyList()

@@ -48,6 +48,8 @@ public:
     void setPrintCommands(NotePrintCommands* commands) { m_printCommands = commands; }
     // Chooses the file "导出(F9)" saves to (the desktop's save dialog by default).
     void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
+    // How "批处理" runs its window: exec() unless replaced (tests drive it).
+    void setBatchRunner(std::function<int(QDialog&)> runner) { m_batchRunner = std::move(runner); }
 
     bool isEditing() const { return m_controller.isEditing(); }
     QString editingNoteCode() const { return m_controller.editingCode(); }
@@ -138,6 +140,7 @@ private:
     void refusal(const QString& text, const QString& caption, const QString& focusColumn);
     // Says so and answers true on an empty list.
     bool emptyList();
+    void batchMarks();
     void afterSave();
     void runPrintCommand(NotePrintCommands::Command command);
     void readConfig();
@@ -147,6 +150,7 @@ private:
     Services& m_services;
     NotePrintCommands* m_printCommands = nullptr;
     SaveFileChooser m_exportChooser;
+    std::function<int(QDialog&)> m_batchRunner;
     QString m_commandCaption;
     NoteDraft m_draft;
     NoteWindowController m_controller;
