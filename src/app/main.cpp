@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +23,11 @@ int main(int argc, char** argv)
             break;
         }
     }
+    // Qt's own dialogs (file chooser, colour picker, buttons) speak Chinese
+    // like the rest of the program, whatever the seat's language.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
     qm::report::InstallChartDrawing();
     qm::MessageBoxPrompter prompter;
     app.setPrompter(&prompter);

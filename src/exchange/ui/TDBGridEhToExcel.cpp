@@ -122,7 +122,9 @@ bool TDBGridEhToExcel::isInUse(const QString& path)
 
 QString TDBGridEhToExcel::askForFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
     const QString proposed = QDir(folder).filePath(proposedFileName(TitleName));
     QWidget* parent = DBGridEh ? DBGridEh->window() : nullptr;
     QString chosen = chooseFile ? chooseFile(parent, proposed)

@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -475,7 +476,9 @@ void MasterRecordWindow::build(const QList<MasterFieldSpec>& fields, const QStri
     root->addWidget(ToolBar1);
     root->addWidget(search);
     root->addWidget(split, 1);
-    resize(1000, 680);
+    // Tall enough for a list of a dozen rows above the record's form.
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    resize(std::min(1200, available.width() * 9 / 10), std::min(920, available.height() * 9 / 10));
 
     connect(Grid, &DataGrid::currentRowChanged, this, SafetyNet::guarded(prompter, this, [this] {
                 if (!isEditing())
