@@ -1,6 +1,7 @@
 #include "exchange/SpreadsheetReader.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -135,6 +136,43 @@ TEST_F(SpreadsheetReaderTest, MergedCellsReadAsTheirTopLeftValueAndSheetsAreList
     int seen = 0;
     EXPECT_TRUE(reader->readRows(0, [&seen](int, const QStringList&) { return ++seen < 2; }, &error));
     EXPECT_EQ(seen, 2);
+}
+
+// An .xls as the older spreadsheet programs write it (made by xlwt, Debian's
+// python3-xlwt): texts, numbers, a date, a second sheet.
+TEST_F(SpreadsheetReaderTest, XlsSheetsReadThroughFreexl)
+{
+    const QString path = dir.filePath("old.xls");
+    const char* script = R"(
+import sys, datetime, xlwt
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("产品")
+for c, t in enumerate(["产品编号", "产品名称", "预售价", "日期"]):
+    sheet.write(0, c, t)
+sheet.write(1, 0, "0012")
+sheet.write(1, 1, "螺丝")
+sheet.write(1, 2, 12.5)
+sheet.write(1, 3, datetime.date(2026, 3, 5), xlwt.easyxf(num_format_str="yyyy-mm-dd"))
+sheet.write(2, 1, "螺母")
+sheet.write(2, 2, 3)
+book.add_sheet("空表")
+book.save(sys.argv[1])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+    QString error;
+    auto reader = SpreadsheetReader::open(path, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->sheetNames(), (QStringList{"产品", "空表"}));
+    const QList<QStringList> rows = readAll(path);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], (QStringList{"产品编号", "产品名称", "预售价", "日期"}));
+    EXPECT_EQ(rows[1], (QStringList{"0012", "螺丝", "12.5", "2026-03-05"}));
+    EXPECT_EQ(rows[2], (QStringList{"", "螺母", "3"}));
+    EXPECT_TRUE(readAll(path, 1).isEmpty());
 }
 
 TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
