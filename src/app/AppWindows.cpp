@@ -12,6 +12,8 @@
 #include "security/ui/TFrmChangePWD.h"
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
+#include "desk/ui/LookupWindows.h"
+#include "store/Database.h"
 #include "maintenance/Upkeep.h"
 #include "maintenance/ui/MaintenanceWindows.h"
 #include "maintenance/ui/TFrmSysInfo.h"
@@ -128,6 +130,12 @@ void RegisterAppWindows(TFMain& main)
         QObject::connect(window, &TFrmSysInfo::commandsRenamed, &main,
                          [&main](const CommandCaptions& captions) { main.applyCaptions(captions); });
         return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_ZipCode"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmPostCodeQuery(s, s.store().openReferenceDatabase(), parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_CardNO"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmIDCardQuery(s, s.store().openReferenceDatabase(), parent);
     });
     main.setWindowFactory(QStringLiteral("Act_BatchBack"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmBatchBack(s, parent);

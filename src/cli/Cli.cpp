@@ -1,4 +1,6 @@
 #include "cli/Cli.h"
+#include "desk/IdCardCheck.h"
+#include "desk/PostcodeLookup.h"
 #include "exchange/MasterImport.h"
 #include "exchange/SpreadsheetReader.h"
 
@@ -81,6 +83,8 @@ const char* const kUsage =
     "  export products|customers --xlsx FILE  导出全部产品或客户资料\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
+    "  idcard NUMBER               身份证号码校验：户籍地、出生年月、性别、校验码\n"
+    "  postcode TEXT               按省市县名称（或邮政编码）查询长途区号和邮政编码\n"
     "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
     "                              按第一行的标准标题（产品编号、产品名称、规格…）对应字段，输出导入条数和失败的行\n"
     "\n"
@@ -515,6 +519,29 @@ int cmdRestore(const Context& c)
     return 0;
 }
 
+int cmdIdCard(const Context& c)
+{
+    auto store = c.openStore();
+    const IdCardReport report = IdCard::check(*store->openReferenceDatabase(), arg(c, 1, "身份证号码"));
+    if (report.refusal)
+        throw CliError{*report.refusal};
+    for (const QString& line : report.lines)
+        c.out << line << Qt::endl;
+    return 0;
+}
+
+int cmdPostcode(const Context& c)
+{
+    auto store = c.openStore();
+    const QString text = c.args.mid(1).join(QLatin1Char(' '));
+    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
+    const QList<PostcodeRow> rows = PostcodeLookup::find(
+        *store->openReferenceDatabase(), digits ? PostcodeLookup::By::Postcode : PostcodeLookup::By::Area, text);
+    for (const PostcodeRow& r : rows)
+        c.out << r.areaNo << '\t' << r.province << '\t' << r.county << '\t' << r.postcode << Qt::endl;
+    return rows.isEmpty() ? 1 : 0;
+}
+
 int cmdImport(const Context& c)
 {
     const QString what = arg(c, 1, "products 或 customers");
@@ -803,6 +830,10 @@ int dispatch(const Context& c)
         return cmdCalibrate(c);
     if (command == QLatin1String("import"))
         return cmdImport(c);
+    if (command == QLatin1String("idcard"))
+        return cmdIdCard(c);
+    if (command == QLatin1String("postcode"))
+        return cmdPostcode(c);
     if (command == QLatin1String("export"))
         return cmdExport(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};

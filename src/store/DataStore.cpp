@@ -1,4 +1,5 @@
 #include "store/DataStore.h"
+#include "store/ShippedRows.h"
 
 #include "store/Database.h"
 #include "store/DbError.h"
@@ -104,6 +105,13 @@ std::unique_ptr<Database> DataStore::openTemplateDatabase(const QString& path)
         QDir().mkpath(QFileInfo(path).absolutePath());
     auto db = Database::openSqlite(path);
     SchemaManager::ensure(*db, SchemaManager::Kind::Templates);
+    return db;
+}
+
+std::unique_ptr<Database> DataStore::openReferenceDatabase() const
+{
+    auto db = openTemplateDatabase(referenceDatabasePath());
+    shipReferenceRows(*db);
     return db;
 }
 

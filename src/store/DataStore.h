@@ -55,6 +55,8 @@ public:
     // Opens a template-layout database, writing it from the carried seed
     // when the file does not exist yet.
     static std::unique_ptr<Database> openTemplateDatabase(const QString& path);
+    // Opens Report.db, with its reference tables filled on first use.
+    std::unique_ptr<Database> openReferenceDatabase() const;
 
 private:
     DataStore(const DataFolder& folder, const ConnectionSettings& settings);

@@ -1,4 +1,5 @@
 #include "store/ShippedRows.h"
+#include "store/BatchInsert.h"
 
 #include "store/Database.h"
 #include "store/DbError.h"
@@ -226,6 +227,26 @@ void shipListTemplates(Database& db, const QDateTime& when)
                                "VALUES (?, ?, ?, ?, ?, ?)"),
                 {t.code, t.name, readShippedFile(t.resource), QStringLiteral("系统管理员"), when,
                  QStringLiteral("〖A4〗")});
+}
+
+void shipReferenceRows(Database& db)
+{
+    Transaction t(db);
+    for (const char* table : {"IDCard", "PostCode"}) {
+        const QString name = QLatin1String(table);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(name)).toInt() > 0)
+            continue;
+        const ShippedTable shipped = readShippedTable(QStringLiteral(":/seed/%1.tsv").arg(name));
+        BatchInsert insert(db, name, shipped.columns, BatchInsert::rowsPerStatementFor(int(shipped.columns.size())));
+        for (const QStringList& row : shipped.rows) {
+            QVariantList values;
+            for (int c = 0; c < shipped.columns.size(); ++c)
+                values << (name == u"IDCard" && c == 0 ? QVariant(row.value(c).toInt()) : QVariant(row.value(c)));
+            insert.add(values);
+        }
+        insert.flush();
+    }
+    t.commit();
 }
 
 } // namespace qm

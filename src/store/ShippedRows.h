@@ -27,6 +27,9 @@ ShippedTable readShippedTable(const QString& resourcePath);
 void shipMainRows(Database& db, const QDate& today);
 // The rows of a new template database: the rights modules.
 void shipTemplateRows(Database& db);
+// The reference tables of Report.db (identity-card areas, telephone area
+// codes), written once when they are empty.
+void shipReferenceRows(Database& db);
 
 // The bytes of a file the program carries among its seeds (":/seed/…").
 QByteArray readShippedFile(const QString& resourcePath);
