@@ -29,6 +29,10 @@
 #include "masterdata/ui/NameListWindow.h"
 #include "maintenance/ui/MaintenanceWindows.h"
 #include "maintenance/ui/TFrmSysInfo.h"
+#include "desk/ui/LookupWindows.h"
+#include "exchange/ui/TFrmMasterImport.h"
+#include "notes/ui/NoteBatchWindows.h"
+#include "store/Database.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "support/WindowTest.h"
@@ -40,6 +44,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace qm;
@@ -195,6 +200,22 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmBackupData(*services), "TFrmBackupData");
     snap(new TFrmDataRestore(*services, [](const QString&) {}), "TFrmDataRestore");
     snap(new TFrmSysinitialize(*services), "TFrmSysinitialize");
+    snap(new TFrmPostCodeQuery(*services, store->openReferenceDatabase()), "TFrmPostCodeQuery");
+    {
+        auto* card = new TFrmIDCardQuery(*services, store->openReferenceDatabase());
+        card->numberBox()->setText(QStringLiteral("11010519491231002X"));
+        card->query();
+        snap(card, "TFrmIDCardQuery");
+    }
+    snap(new TFrmMasterImport(*services, ImportTarget::Products), "TFrmProductImport");
+    snap(new TFrmFinalGoodsBatch(*services, {}, true, QStringLiteral("送货开单")), "TFrmFinalGoodsBatch");
+    {
+        auto* back = new TFrmBatchBack(*services);
+        back->numberBox()->setText(
+            store->main().scalar(QStringLiteral("SELECT code FROM Xsfh WHERE COALESCE(sh, 0) = 0 LIMIT 1")).toString());
+        back->takeNumber();
+        snap(back, "TFrmBatchBack");
+    }
     const QString product = store->main().scalar(QStringLiteral("SELECT itemcode FROM xsfh_content LIMIT 1")).toString();
     snap(new TFrmOldPriceSelect(*services, product, note.customer), "TFrmOldPriceSelect");
 
