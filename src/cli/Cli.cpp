@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "core/LunarCalendar.h"
 #include "desk/IdCardCheck.h"
 #include "desk/PostcodeLookup.h"
 #include "exchange/MasterImport.h"
@@ -83,6 +84,7 @@ const char* const kUsage =
     "  export products|customers --xlsx FILE  导出全部产品或客户资料\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
+    "  lunar [DATE]                农历日期（yyyy-MM-dd，默认今天）：干支年(生肖) 月日，及当天的节气和节日\n"
     "  idcard NUMBER               身份证号码校验：户籍地、出生年月、性别、校验码\n"
     "  postcode TEXT               按省市县名称（或邮政编码）查询长途区号和邮政编码\n"
     "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
@@ -519,6 +521,16 @@ int cmdRestore(const Context& c)
     return 0;
 }
 
+int cmdLunar(const Context& c)
+{
+    const QString text = c.args.value(1);
+    const QDate date = text.isEmpty() ? QDate::currentDate() : QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        throw CliError{QStringLiteral("“%1”不是有效的日期（应为 yyyy-MM-dd）").arg(text)};
+    c.out << Lunar::describe(date) << Qt::endl;
+    return 0;
+}
+
 int cmdIdCard(const Context& c)
 {
     auto store = c.openStore();
@@ -830,6 +842,8 @@ int dispatch(const Context& c)
         return cmdCalibrate(c);
     if (command == QLatin1String("import"))
         return cmdImport(c);
+    if (command == QLatin1String("lunar"))
+        return cmdLunar(c);
     if (command == QLatin1String("idcard"))
         return cmdIdCard(c);
     if (command == QLatin1String("postcode"))
