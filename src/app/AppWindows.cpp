@@ -13,6 +13,7 @@
 #include "security/ui/TFrmLogin.h"
 #include "security/ui/TFrmSysEvent.h"
 #include "desk/ui/LookupWindows.h"
+#include "desk/ui/TFrmCalendar.h"
 #include "store/Database.h"
 #include "maintenance/Upkeep.h"
 #include "maintenance/ui/MaintenanceWindows.h"
@@ -130,6 +131,10 @@ void RegisterAppWindows(TFMain& main)
         QObject::connect(window, &TFrmSysInfo::commandsRenamed, &main,
                          [&main](const CommandCaptions& captions) { main.applyCaptions(captions); });
         return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_Calendar"), [](Services&, QWidget*) -> QWidget* {
+        // A desk calendar of its own, not a child of the main window.
+        return new TFrmCalendar;
     });
     main.setWindowFactory(QStringLiteral("Act_ZipCode"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmPostCodeQuery(s, s.store().openReferenceDatabase(), parent);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,3 +111,30 @@ TEST_P(DeskWindowTest, TheLookupWindowsShowWhatTheyFind)
 } // namespace
 
 QM_ON_BOTH_ENGINES(DeskWindowTest);
+
+#include "desk/ui/TFrmCalendar.h"
+
+namespace {
+
+TEST(DeskCalendarTest, DaysShowTheirLunarDateAndEscClosesTheCalendar)
+{
+    EXPECT_EQ(LunarCalendarWidget::cellText(QDate(2026, 2, 17)), "春节");
+    EXPECT_EQ(LunarCalendarWidget::cellText(QDate(2026, 2, 4)), "立春");
+    EXPECT_EQ(LunarCalendarWidget::cellText(QDate(2026, 3, 19)), "二月");
+    EXPECT_EQ(LunarCalendarWidget::cellText(QDate(2026, 3, 21)), "初三");
+
+    auto* window = new TFrmCalendar;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TFrmCalendar> alive(window);
+    window->show();
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->calendar()->selectedDate(), QDate::currentDate());
+    window->calendar()->setSelectedDate(QDate(2026, 12, 14));
+    EXPECT_EQ(window->titleText(), "丙午年(马)  射手座");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_TRUE(alive.isNull());
+}
+
+} // namespace

@@ -30,6 +30,7 @@
 #include "maintenance/ui/MaintenanceWindows.h"
 #include "maintenance/ui/TFrmSysInfo.h"
 #include "desk/ui/LookupWindows.h"
+#include "desk/ui/TFrmCalendar.h"
 #include "exchange/ui/TFrmMasterImport.h"
 #include "notes/ui/NoteBatchWindows.h"
 #include "store/Database.h"
@@ -201,6 +202,7 @@ TEST_P(GalleryTest, EveryWindow)
     snap(new TFrmDataRestore(*services, [](const QString&) {}), "TFrmDataRestore");
     snap(new TFrmSysinitialize(*services), "TFrmSysinitialize");
     snap(new TFrmPostCodeQuery(*services, store->openReferenceDatabase()), "TFrmPostCodeQuery");
+    snap(new TFrmCalendar, "TFrmCalendar");
     {
         auto* card = new TFrmIDCardQuery(*services, store->openReferenceDatabase());
         card->numberBox()->setText(QStringLiteral("11010519491231002X"));
