@@ -181,7 +181,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(Services& services, int target, QLineEdit
     layout->addLayout(top);
     layout->addWidget(listGroup, 1);
     layout->addWidget(buttons);
-    setFixedSize(560, 440);
+    setFixedSize(600, 540);
 
     SafetyNet::run(prompter, this, [this] { applyPeriod(NotePeriod::ThisYear); });
 }
