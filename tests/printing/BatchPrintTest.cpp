@@ -91,6 +91,14 @@ TEST_P(BatchPrintTest, OnePreviewWhosePrintMarksTheBatchAndLogsOnce)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("请输入起始编号。"));
     EXPECT_TRUE(previews.isEmpty());
 
+    // A start past the end: an empty preview.
+    window.fromBox()->setText(QStringLiteral("XS-0105-010"));
+    window.toBox()->setText(QStringLiteral("XS-0105-001"));
+    window.confirm();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0]->pageCount(), 0);
+    delete previews.takeFirst();
+
     window.fromBox()->setText(QStringLiteral("XS-0105-001"));
     window.toBox()->setText(QStringLiteral("XS-0105-010"));
     window.confirm();

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,10 +153,14 @@ void TFrmBatchPrint::applyMode()
 
 bool TFrmBatchPrint::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any key in the list box opens the finder to add a number.
+    // Any key in the list box opens the finder to add a number; Tab and
+    // Escape keep moving on and closing as everywhere.
     if (watched == m_list && event->type() == QEvent::KeyPress && m_list->isEnabled()) {
-        pick(3);
-        return true;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape) {
+            pick(3);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
