@@ -12,6 +12,7 @@
 #include "store/DisplaySettings.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
+#include "printing/BatchNotePrint.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/PrinterCalibration.h"
 #include "printing/PrinterCalibrationPage.h"
@@ -22,6 +23,7 @@
 #include "printing/NoteTemplateStore.h"
 #include "security/OperatorSession.h"
 #include "security/SysLog.h"
+#include "report/PageRenderers.h"
 #include "report/ReportEngine.h"
 #include "security/Services.h"
 #include "core/Prompter.h"
@@ -71,8 +73,9 @@ const char* const kUsage =
   "  product show CODE           以 JSON 显示一个产品的所有字段\n"
   "  customer list               以 JSON 列出所有客户（按客户编号）\n"
   "  customer show CODE          以 JSON 显示一个客户的所有字段\n"
-    "  print CODE --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF\n"
-    "  print CODE --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机，等待打印任务结束；未完成时退出码为 1\n"
+    "  print CODE… --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF；几张单据依次进同一个文件，每张从新的一页开始\n"
+    "  print --from CODE --to CODE --pdf FILE  单号范围内（按文字比较，作废单也在内）的单据输出到同一个 PDF\n"
+    "  print CODE… --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机（几张单据为一个打印任务），等待打印任务结束；未完成时退出码为 1\n"
     "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
     "  restore FILE [--yes]        检查并恢复备份文件；恢复前当前数据自动备份；--yes 不再询问\n"
     "  compact                     压缩整理数据库（其他电脑或程序正在使用数据时拒绝）\n"
@@ -350,7 +353,10 @@ int cmdDeveloperWord(const Context& c)
 
 // The note to a printer as the note window prints it: the job's end is the
 // result, and only a printed job writes the log line and the printed mark.
-int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& data, Database& db,
+// One print job for the notes: `fill` adds their pages. The log line names
+// `subject`; the printed notes get their mark.
+int printNoteJob(const Context& c, const std::function<bool(CupsPrintJob&, QString*)>& fill,
+                 const QStringList& warnings, const QString& subject, const QStringList& codes, Database& db,
                  const SessionSettings& settings, const DataFolder& seat, const QString& printer, int copies,
                  const QString& user, const QString& title)
 {
@@ -367,9 +373,9 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
         throw CliError{QStringLiteral("没有名为“%1”的打印机").arg(printer)};
     job.setCopies(copies);
     QString error;
-    if (!job.addPages(engine, &error) || !job.finishPages(&error))
+    if (!fill(job, &error) || !job.finishPages(&error))
         throw CliError{QStringLiteral("打印失败：%1").arg(error)};
-    for (const QString& w : engine.warnings())
+    for (const QString& w : warnings)
         c.err << w << Qt::endl;
     const QString warning = job.unlistedSizeWarning();
     if (!warning.isEmpty())
@@ -378,9 +384,9 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
     if (!outcome.printed())
         throw CliError{outcome.message};
     const QDateTime now = QDateTime::currentDateTime();
-    SysLog(db, &settings).WriteSysLog(op, QStringLiteral("打印"),
-                                      data.logSubject() + QStringLiteral(" 打印成功！") + outcome.logNote(), now);
-    MarkNotePrinted(db, settings, data.noteCode(), op.name, now);
+    SysLog(db, &settings).WriteSysLog(op, QStringLiteral("打印"), subject + QStringLiteral(" 打印成功！") + outcome.logNote(),
+                                      now);
+    MarkBatchPrinted(db, settings, codes, op.name, now);
     c.out << (outcome.kind == PrintOutcome::Kind::Completed
                   ? QStringLiteral("打印任务 %1 已完成").arg(outcome.jobId)
                   : QStringLiteral("打印任务 %1 已被打印队列接受，打印机没有报告是否完成").arg(outcome.jobId))
@@ -388,19 +394,80 @@ int printNoteJob(const Context& c, report::ReportEngine& engine, NotePrintData& 
     return 0;
 }
 
+// Several notes, listed or by a range of numbers, through the batch path:
+// one PDF or one print job, each note from a page of its own.
+int printBatch(const Context& c, Database& db, const SessionSettings& settings, DataStore& store,
+               const NoteTemplateRow& row, const QStringList& listed, const QString& from, const QString& to,
+               const QString& pdf, const std::optional<QString>& printer, int copies, const QString& user)
+{
+    BatchNoteSelection selection;
+    if (listed.isEmpty()) {
+        selection.from = from;
+        selection.to = to;
+    } else {
+        selection.mode = BatchNoteSelection::Mode::List;
+        selection.list = listed.join(QLatin1Char(','));
+    }
+    const QStringList codes = SelectBatchNotes(db, selection);
+    for (const QString& code : listed)
+        if (!codes.contains(code, Qt::CaseInsensitive))
+            throw CliError{QStringLiteral("单据编号“%1”不存在").arg(code)};
+    if (codes.isEmpty())
+        throw CliError{QStringLiteral("“%1”到“%2”之间没有单据").arg(from, to)};
+
+    report::ReportVariables variables;
+    NotePrintData::setSessionVariables(variables, db, store.companyName());
+    report::ReportEngine engine;
+    engine.setVariables(&variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, row, settings, store.companyName(), {}, &error))
+        throw CliError{error};
+    // As a single note prints here: with its prices.
+    const bool hidePrices = false;
+    if (printer) {
+        report::PageCollector pages;
+        if (!AppendBatchNotes(db, engine, variables, codes, hidePrices, pages, &error))
+            throw CliError{error};
+        return printNoteJob(
+            c, [&pages](CupsPrintJob& job, QString* e) { return job.addPages(pages.pages, e); }, engine.warnings(),
+            BatchPrintLogSubject(codes), codes, db, settings, store.folder(), *printer, copies, user, row.name);
+    }
+    report::PdfPageSink sink(pdf);
+    sink.setTitle(row.name);
+    if (!sink.begin())
+        throw CliError{sink.errorText()};
+    const bool filled = AppendBatchNotes(db, engine, variables, codes, hidePrices, sink, &error);
+    if (!sink.finish() && filled)
+        throw CliError{sink.errorText()};
+    if (!filled)
+        throw CliError{error};
+    for (const QString& w : engine.warnings())
+        c.err << w << Qt::endl;
+    return 0;
+}
+
 // The note as printing would put it on paper, into a PDF file (no log line
 // and no printed mark, since nothing reached a printer), or to a printer.
 int cmdPrint(const Context& c)
 {
-    const QString code = arg(c, 1, "单据编号");
+    QStringList codes;
+    int i = 1;
+    for (; i < c.args.size() && !c.args.at(i).startsWith(QLatin1String("--")); ++i)
+        codes << c.args.at(i);
+    QString from;
+    QString to;
     QString pdf;
     QString templateName;
     std::optional<QString> printer;
     int copies = 1;
     QString user = QStringLiteral("admin");
-    for (int i = 2; i < c.args.size(); ++i) {
+    for (; i < c.args.size(); ++i) {
         const QString a = c.args.at(i);
-        if (a == QLatin1String("--pdf"))
+        if (a == QLatin1String("--from"))
+            from = arg(c, ++i, "起始编号");
+        else if (a == QLatin1String("--to"))
+            to = arg(c, ++i, "结束编号");
+        else if (a == QLatin1String("--pdf"))
             pdf = arg(c, ++i, "PDF 文件");
         else if (a == QLatin1String("--printer"))
             printer = arg(c, ++i, "打印机名称");
@@ -413,6 +480,13 @@ int cmdPrint(const Context& c)
         else
             throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
     }
+    const bool range = !from.isEmpty() || !to.isEmpty();
+    if (range && (from.isEmpty() || to.isEmpty()))
+        throw CliError{QStringLiteral("--from 和 --to 要一起给出")};
+    if (range && !codes.isEmpty())
+        throw CliError{QStringLiteral("单据编号和 --from/--to 只能选一种")};
+    if (!range && codes.isEmpty())
+        throw CliError{QStringLiteral("缺少参数：单据编号")};
     if (pdf.isEmpty() && !printer)
         throw CliError{QStringLiteral("缺少参数：--pdf 的文件或 --printer 的打印机")};
     if (!pdf.isEmpty() && printer)
@@ -454,6 +528,9 @@ int cmdPrint(const Context& c)
             throw CliError{QStringLiteral("打印样式“%1”不存在").arg(templateName)};
     }
 
+    if (range || codes.size() > 1)
+        return printBatch(c, db, settings, *store, *row, codes, from, to, pdf, printer, copies, user);
+    const QString code = codes.first();
     const std::optional<NotePrintRequest> request =
         NotePrintData::requestForStoredNote(db, code, QStringLiteral("送货开单"));
     if (!request)
@@ -471,7 +548,9 @@ int cmdPrint(const Context& c)
         throw CliError{error};
     data.attachTo(engine);
     if (printer)
-        return printNoteJob(c, engine, data, db, settings, store->folder(), *printer, copies, user, row->name);
+        return printNoteJob(
+            c, [&engine](CupsPrintJob& job, QString* error) { return job.addPages(engine, error); }, engine.warnings(),
+            data.logSubject(), {data.noteCode()}, db, settings, store->folder(), *printer, copies, user, row->name);
     if (!engine.exportPdf(pdf, &error))
         throw CliError{error};
     for (const QString& w : engine.warnings())

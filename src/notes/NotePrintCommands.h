@@ -31,6 +31,7 @@ public:
         Preview,       // "预览(F10)": the default template, in the preview
         ChoosePrint,   // "选择格式打印"
         ChoosePreview, // "选择格式预览"
+        BatchPrint,    // "批量打印": the batch window, starting at this note
     };
     // Called when a print marked the note printed, with its number: the
     // window reads its list and current note again.

@@ -17,7 +17,9 @@
 #include "notes/ui/TFSaleXSD.h"
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "notes/ui/TFrmOldPriceSelect.h"
+#include "notes/ui/TFrmSaleFindSelect.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/TFrmBatchPrint.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "report/ui/ReportPreview.h"
 #include "store/DataStore.h"
@@ -43,6 +45,7 @@
 #include <QPainter>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -226,6 +229,12 @@ TEST_P(GalleryTest, EveryWindow)
     DataStore::openTemplateDatabase(store->templateDatabasePath());
     NotePrinting printing(*services);
     snap(new TFrmSelectReport(printing, QStringLiteral("A"), true), "TFrmSelectReport");
+    {
+        const QString first = store->main().scalar(QStringLiteral("SELECT MIN(code) FROM Xsfh")).toString();
+        snap(new TFrmBatchPrint(printing, first, {}), "TFrmBatchPrint");
+        QLineEdit box;
+        snap(new TFrmSaleFindSelect(*services, 3, &box), "TFrmSaleFindSelect");
+    }
 
     // The preview of the newest demo note through the default template, as F10 shows it.
     QList<report::ReportPreview*> previews;

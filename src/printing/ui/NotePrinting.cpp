@@ -1,11 +1,13 @@
 #include "printing/ui/NotePrinting.h"
 
 #include "masterdata/PickerQueries.h"
+#include "printing/BatchNotePrint.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/NotePrintedMark.h"
 #include "printing/ui/SendToPrinter.h"
+#include "printing/ui/TFrmBatchPrint.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
 #include "report/DesignerTestPrint.h"
@@ -76,6 +78,14 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
         m_services.prompter().inform(window, NotePrintData::kEmptyMessage);
         return;
     }
+    if (command == Command::BatchPrint) {
+        try {
+            openBatchWindow(window, request, std::move(marked));
+        } catch (const DbError& e) {
+            m_services.prompter().error(window, e.message());
+        }
+        return;
+    }
     try {
         if (!prepareNote(window, request, std::move(marked)))
             return;
@@ -91,6 +101,8 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
             break;
         case Command::ChoosePreview:
             ChooseTemplateAndPrint(QStringLiteral("A"), false, window);
+            break;
+        case Command::BatchPrint:
             break;
         }
     } catch (const DbError& e) {
@@ -193,6 +205,15 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
             printedEvent();
         return sent;
     }
+    auto* preview = new report::ReportPreview(engine, m_services.prompter(), previewOptions(title, printer, showDialog),
+                                              parent);
+    showPreview(preview, std::move(printedEvent));
+    return true;
+}
+
+report::ReportPreview::Options NotePrinting::previewOptions(const QString& title, const QString& printer,
+                                                           bool showDialog)
+{
     report::ReportPreview::Options options;
     options.title = title;
     options.showPrintDialog = showDialog;
@@ -207,7 +228,11 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
     options.printHandler = [this, setup](QWidget* parent, const std::vector<report::PreparedPage>& pages) {
         return printPreviewPages(parent, pages, setup);
     };
-    auto* preview = new report::ReportPreview(engine, m_services.prompter(), options, parent);
+    return options;
+}
+
+void NotePrinting::showPreview(report::ReportPreview* preview, std::function<void()> printedEvent)
+{
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     // Only a print from the preview is a print; looking at it is not.
@@ -218,7 +243,56 @@ bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const Q
         preview->setWindowModality(Qt::ApplicationModal);
         preview->show();
     }
-    return true;
+}
+
+void NotePrinting::openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked)
+{
+    if (!m_templates.exists())
+        return;
+    TFrmBatchPrint batch(*this, request.header.text(QStringLiteral("code")), std::move(marked), window);
+    if (m_batchShown)
+        m_batchShown(batch);
+    else
+        batch.exec();
+}
+
+void NotePrinting::printBatch(QWidget* parent, const NoteTemplateRow& row, const QStringList& codes, bool hidePrices,
+                              std::function<void()> marksChanged)
+{
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+        m_services.prompter().error(parent, error);
+        return;
+    }
+    report::PageCollector pages;
+    pages.begin();
+    const bool filled = AppendBatchNotes(m_services.db(), engine, m_variables, codes, hidePrices, pages, &error);
+    pages.finish();
+    if (!filled) {
+        m_services.prompter().error(parent, error);
+        return;
+    }
+    m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
+    const QString printer = chosenPrinter();
+    auto* preview = new report::ReportPreview(std::move(pages.pages), m_services.prompter(),
+                                              previewOptions(row.name, printer, m_showDialog), parent);
+    QPointer<QWidget> window(parent);
+    showPreview(preview, [this, codes, window, marksChanged] {
+        try {
+            m_services.writeLog(QStringLiteral("打印"),
+                                BatchPrintLogSubject(codes) + QStringLiteral(" 打印成功！") + m_printLogNote);
+            const QStringList done =
+                MarkBatchPrinted(m_services.db(), m_services.settings(), codes, m_services.operatorSession().name, now());
+            if (marksChanged && window && !done.isEmpty())
+                marksChanged();
+            for (const QString& code : done)
+                Q_EMIT notePrinted(code);
+        } catch (const DbError& e) {
+            m_services.prompter().error(window, e.message());
+        }
+    });
 }
 
 void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool preview)

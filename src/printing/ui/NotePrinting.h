@@ -4,6 +4,7 @@
 #include "printing/NoteTemplateStore.h"
 #include "printing/TemplateAdjust.h"
 #include "report/ReportVariables.h"
+#include "report/ui/ReportPreview.h"
 #include "security/SysLogView.h"
 
 #include <QDateTime>
@@ -26,13 +27,13 @@ class Database;
 class NotePrintData;
 class Services;
 class SessionSettings;
+class TFrmBatchPrint;
 class TFrmSelectReport;
 
 namespace report {
 struct PreparedPage;
 class ReportDesigner;
 class ReportEngine;
-class ReportPreview;
 } // namespace report
 
 // Where a job goes and whether the operator sees the printer dialog first.
@@ -111,6 +112,14 @@ public:
     // save stores the design back into the row.
     void designTemplate(QWidget* parent, int templateId);
 
+    // A batch of notes in one preview, each note from a form of its own;
+    // a print from that preview marks the batch's notes printed and writes
+    // one log line naming them. `marksChanged` runs once marks changed.
+    void printBatch(QWidget* parent, const NoteTemplateRow& row, const QStringList& codes, bool hidePrices,
+                    std::function<void()> marksChanged);
+    // The batch window once it is made (default: shown modally).
+    void setBatchWindowShown(std::function<void(TFrmBatchPrint&)> shown) { m_batchShown = std::move(shown); }
+
     // The log subject of a statement (class "B") print, set by whoever
     // prepared the statement: "[" + window title + "]".
     void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
@@ -128,6 +137,10 @@ Q_SIGNALS:
 
 private:
     struct Job;
+    void openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked);
+    // The preview over pages made already; `printedEvent` runs once a print from it reached the printer.
+    void showPreview(report::ReportPreview* preview, std::function<void()> printedEvent);
+    report::ReportPreview::Options previewOptions(const QString& title, const QString& printer, bool showDialog);
     bool render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print);
     void writePrintLog(const QString& subject);
     // Sends or previews a job; `printedEvent` runs once a print reached the printer.
@@ -167,6 +180,7 @@ private:
     std::function<bool(QPrinter&)> m_previewDialog;
     std::function<void(report::ReportPreview&)> m_previewShown;
     std::function<void(TFrmSelectReport&)> m_chooserShown;
+    std::function<void(TFrmBatchPrint&)> m_batchShown;
     std::function<void(report::ReportDesigner&)> m_designerShown;
     std::function<void(QWidget*, const PrintedNoteMessage&)> m_messageHook;
     std::function<QStringList()> m_printerNames;

@@ -1,0 +1,144 @@
+#include "printing/BatchNotePrint.h"
+
+#include "notes/NoteFinder.h"
+#include "printing/NotePrintData.h"
+#include "printing/NotePrintSettings.h"
+#include "printing/TemplateAdjust.h"
+#include "report/ReportEngine.h"
+#include "report/ReportVariables.h"
+#include "store/Database.h"
+#include "store/SessionSettings.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// Long lists are read in chunks so no statement outgrows the engines' limit
+// on bound values.
+constexpr int kChunk = 500;
+
+QString placeholders(int n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// Numbers compare as text, byte by byte, whatever the server's locale.
+QString codeAsText(Database& db)
+{
+    return db.dialect().isPostgres() ? QStringLiteral("a.code COLLATE \"C\"") : QStringLiteral("a.code");
+}
+
+} // namespace
+
+std::optional<BatchNoteSelection::Refusal> BatchNoteSelection::refusal() const
+{
+    if (mode == Mode::Range) {
+        if (from.trimmed().isEmpty())
+            return Refusal{QStringLiteral("请输入起始编号。"), Box::From};
+        if (to.trimmed().isEmpty())
+            return Refusal{QStringLiteral("请输入结束编号。"), Box::To};
+        return std::nullopt;
+    }
+    if (ChosenNoteNumbers(list).isEmpty())
+        return Refusal{QStringLiteral("请指定筛选编号。"), Box::List};
+    return std::nullopt;
+}
+
+QStringList SelectBatchNotes(Database& db, const BatchNoteSelection& selection)
+{
+    const QString head = QStringLiteral("SELECT a.code FROM Xsfh a WHERE EXISTS "
+                                        "(SELECT 1 FROM Xsfh_Content b WHERE b.mainform = a.code) AND ");
+    QStringList codes;
+    const auto read = [&](const QString& condition, const QVariantList& params) {
+        QSqlQuery q = db.query(head + condition + QStringLiteral(" ORDER BY ") + codeAsText(db), params);
+        while (q.next())
+            codes << q.value(0).toString();
+    };
+    if (selection.mode == BatchNoteSelection::Mode::Range) {
+        read(codeAsText(db) + QStringLiteral(" BETWEEN ? AND ?"), {selection.from.trimmed(), selection.to.trimmed()});
+        return codes;
+    }
+    QStringList chosen = ChosenNoteNumbers(selection.list);
+    chosen.removeDuplicates();
+    for (int i = 0; i < chosen.size(); i += kChunk) {
+        const QStringList chunk = chosen.mid(i, kChunk);
+        QVariantList bound;
+        for (const QString& c : chunk)
+            bound << c;
+        read(QStringLiteral("a.code IN (%1)").arg(placeholders(int(chunk.size()))), bound);
+    }
+    // A long list read in chunks still prints in number order.
+    if (chosen.size() > kChunk)
+        std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+bool AppendBatchNotes(Database& db, report::ReportEngine& engine, report::ReportVariables& variables,
+                      const QStringList& codes, bool hidePrices, report::PageSink& sink, QString* error)
+{
+    engine.setVariables(&variables);
+    if (hidePrices && engine.reportTemplate())
+        HidePrices(*engine.reportTemplate(), variables);
+    for (const QString& code : codes) {
+        const std::optional<NotePrintRequest> request =
+            NotePrintData::requestForStoredNote(db, code, QStringLiteral("批量打印"));
+        if (!request)
+            continue; // deleted by another seat since it was selected
+        NotePrintData data(db);
+        if (data.prepare(*request, variables))
+            continue; // no lines left
+        // The previous debt is each note's own; without prices it stays empty.
+        if (hidePrices)
+            variables.set(QStringLiteral("上次欠款"), QVariant());
+        data.attachTo(engine);
+        const bool filled = engine.appendPages(sink);
+        engine.clearDatasets();
+        if (!filled) {
+            if (error)
+                *error = sink.errorText().isEmpty() ? engine.warnings().value(0) : sink.errorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString BatchPrintLogSubject(const QStringList& codes)
+{
+    return QStringLiteral("[批量打印] 单号：") + codes.join(QLatin1Char(','));
+}
+
+QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, const QStringList& codes,
+                             const QString& operatorName, const QDateTime& now)
+{
+    if (!NotePrintSettings::fromSession(settings).markPrinted)
+        return {};
+    QStringList marked;
+    Transaction transaction(db);
+    for (int i = 0; i < codes.size(); i += kChunk) {
+        const QStringList chunk = codes.mid(i, kChunk);
+        QVariantList bound;
+        for (const QString& c : chunk)
+            bound << c;
+        // Read at this moment: another seat may have made a note void since.
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT code FROM Xsfh WHERE zf = 0 AND code IN (%1)").arg(placeholders(int(chunk.size()))),
+            bound);
+        QStringList live;
+        while (q.next())
+            live << q.value(0).toString();
+        QVariantList params{operatorName, db.dialect().toDb(now)};
+        params += bound;
+        db.exec(QStringLiteral("UPDATE Xsfh SET dy = -1, dyman = ?, dyrq = ? WHERE zf = 0 AND code IN (%1)")
+                    .arg(placeholders(int(chunk.size()))),
+                params);
+        marked += live;
+    }
+    transaction.commit();
+    return marked;
+}
+
+} // namespace qm
