@@ -18,6 +18,7 @@
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "notes/ui/TFrmOldPriceSelect.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/TFrmReport.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "report/ui/ReportPreview.h"
 #include "store/DataStore.h"
@@ -203,6 +204,7 @@ TEST_P(GalleryTest, EveryWindow)
     DataStore::openTemplateDatabase(store->templateDatabasePath());
     NotePrinting printing(*services);
     snap(new TFrmSelectReport(printing, QStringLiteral("A"), true), "TFrmSelectReport");
+    snap(new TFrmReport(*services, &printing), "TFrmReport");
 
     // The preview of the newest demo note through the default template, as F10 shows it.
     QList<report::ReportPreview*> previews;
