@@ -7,6 +7,7 @@
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "printing/ui/NotePrinting.h"
 #include "printing/ui/PrinterCalibrationDialog.h"
+#include "printing/ui/TFrmReport.h"
 #include "printing/NoteTemplateStore.h"
 #include "security/Services.h"
 #include "security/ui/TFrmChangePWD.h"
@@ -105,6 +106,9 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_SysLog"), [&main](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmSysEvent(s, parent, &printingOf(main, s));
+    });
+    main.setWindowFactory(QStringLiteral("Act_PrintStyle"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmReport(s, &printingOf(main, s), parent);
     });
     main.setWindowFactory(QStringLiteral("Act_ChangePWD"), [](Services& s, QWidget* parent) -> QWidget* {
         return new TFrmChangePWD(s, parent);

@@ -158,13 +158,12 @@ bool NoteTemplateStore::deleteFile(QString* error)
     return true;
 }
 
-std::optional<ListTemplateRow> ListTemplateStore::find(const QString& code)
+namespace {
+
+const QString kListSelect = QStringLiteral("SELECT A_ID, A_Code, A_Name, A_Memo, A_Report FROM tReportInfo");
+
+ListTemplateRow readListRow(const QSqlQuery& q)
 {
-    QSqlQuery q = m_db.query(
-        QStringLiteral("SELECT A_ID, A_Code, A_Name, A_Memo, A_Report FROM tReportInfo WHERE A_Code = ? ORDER BY A_ID"),
-        {code});
-    if (!q.next())
-        return std::nullopt;
     ListTemplateRow r;
     r.id = q.value(0).toInt();
     r.code = q.value(1).toString();
@@ -172,6 +171,34 @@ std::optional<ListTemplateRow> ListTemplateStore::find(const QString& code)
     r.memo = q.value(3).toString();
     r.content = q.value(4).toByteArray();
     return r;
+}
+
+} // namespace
+
+std::optional<ListTemplateRow> ListTemplateStore::find(const QString& code)
+{
+    QSqlQuery q = m_db.query(kListSelect + QStringLiteral(" WHERE A_Code = ? ORDER BY A_ID"), {code});
+    if (!q.next())
+        return std::nullopt;
+    return readListRow(q);
+}
+
+std::optional<ListTemplateRow> ListTemplateStore::row(int id)
+{
+    QSqlQuery q = m_db.query(kListSelect + QStringLiteral(" WHERE A_ID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return readListRow(q);
+}
+
+QList<ListTemplateRow> ListTemplateStore::listTemplates()
+{
+    // A comparison with NULL is never true, so NULL codes stay out as well.
+    QSqlQuery q = m_db.query(kListSelect + QStringLiteral(" WHERE A_Code <> '' AND A_Code <> '1' ORDER BY A_Code"));
+    QList<ListTemplateRow> rows;
+    while (q.next())
+        rows.append(readListRow(q));
+    return rows;
 }
 
 void ListTemplateStore::storeContent(int id, const QByteArray& content, const QString& maker, const QDateTime& now)

@@ -89,6 +89,10 @@ public:
     explicit ListTemplateStore(Database& db) : m_db(db) {}
 
     std::optional<ListTemplateRow> find(const QString& code);
+    std::optional<ListTemplateRow> row(int id);
+    // The list and statistics templates by code; courier-bill templates
+    // (code empty, NULL or "1") are not among them.
+    QList<ListTemplateRow> listTemplates();
     void storeContent(int id, const QByteArray& content, const QString& maker, const QDateTime& now);
 
     // What the operator is told when a code has no template.

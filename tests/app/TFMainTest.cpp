@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include "maintenance/ui/TFrmSysInfo.h"
+#include "printing/ui/TFrmReport.h"
+#include "widgets/DataGrid.h"
 #include "security/MenuRights.h"
 #include "support/WindowDriver.h"
 #include "support/WindowTest.h"
@@ -289,6 +291,28 @@ TEST_P(TFMainTest, TheCompanyWindowRenamesTheCaptionOnSave)
     EXPECT_TRUE(driven);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("新星贸易 ") + Services::appTitle());
     EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_ActLog = '公司信息'").toInt(), 2);
+}
+
+// "打印样式设计" logs its entry and opens the template window over the list templates.
+TEST_P(TFMainTest, PrintStyleOpensTheTemplateWindow)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    int rows = -1;
+    QString title;
+    QTimer::singleShot(0, &main, [&] {
+        auto* window = qobject_cast<TFrmReport*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        title = window->windowTitle();
+        rows = window->grid()->model()->rowCount();
+        window->close();
+    });
+    main.command("Act_PrintStyle")->trigger();
+    EXPECT_EQ(title, QStringLiteral("打印样式管理"));
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '进入' AND A_ActLog = '打印样式设计'").toInt(),
+              1);
 }
 
 TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)

@@ -20,6 +20,7 @@
 #include "notes/ui/TFrmSaleFindSelect.h"
 #include "printing/ui/NotePrinting.h"
 #include "printing/ui/TFrmBatchPrint.h"
+#include "printing/ui/TFrmReport.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "report/ui/ReportPreview.h"
 #include "store/DataStore.h"
@@ -235,6 +236,7 @@ TEST_P(GalleryTest, EveryWindow)
         QLineEdit box;
         snap(new TFrmSaleFindSelect(*services, 3, &box), "TFrmSaleFindSelect");
     }
+    snap(new TFrmReport(*services, &printing), "TFrmReport");
 
     // The preview of the newest demo note through the default template, as F10 shows it.
     QList<report::ReportPreview*> previews;

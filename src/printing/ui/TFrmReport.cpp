@@ -1,0 +1,313 @@
+#include "printing/ui/TFrmReport.h"
+
+#include "core/Prompter.h"
+#include "printing/ListTemplateManager.h"
+#include "security/Services.h"
+#include "security/SysLogView.h"
+#include "security/ui/RequireRight.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableModel.h"
+#include "widgets/SafetyNet.h"
+#include "widgets/SettingStyles.h"
+
+#include <QAction>
+#include <QHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm {
+
+class ListTemplateRowsModel : public GridTableModel {
+public:
+    using GridTableModel::GridTableModel;
+
+    void setRows(QList<ListTemplateRow> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    const QList<ListTemplateRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant rawValue(int row, int column) const override
+    {
+        if (row < 0 || row >= rowCount())
+            return {};
+        const QString field = this->column(column).field;
+        return field == QLatin1String("A_Code") ? m_rows.at(row).code : m_rows.at(row).name;
+    }
+
+private:
+    QList<ListTemplateRow> m_rows;
+};
+
+namespace {
+
+const QString kCaption = QStringLiteral("系统信息");
+const QString kFileCaption = QStringLiteral("提示");
+
+// The detail boxes only show the row: grey text, as a record window in browse mode.
+void makeReadOnly(QWidget* box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, QColor(128, 128, 128));
+    box->setPalette(p);
+}
+
+} // namespace
+
+TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget* parent)
+    : QDialog(parent), m_services(services), m_printing(printing)
+{
+    setObjectName(QStringLiteral("TFrmReport"));
+    setWindowTitle(QStringLiteral("打印样式管理"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto add = [this, bar](const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon,
+                           auto slot) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), text, this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        return a;
+    };
+    auto moveTo = [this](auto pick) {
+        return [this, pick] {
+            const int rows = m_model->rowCount();
+            if (rows > 0)
+                m_grid->setCurrentRow(std::clamp(pick(m_grid->currentRow(), rows), 0, rows - 1));
+        };
+    };
+    add("act_Refresh", QStringLiteral("刷新"), QStringLiteral("快捷键(F5)"), QStyle::SP_BrowserReload,
+        [this] { refresh(); });
+    add("act_Find", QStringLiteral("查找"), QStringLiteral("快捷键(Ctrl+F)"), QStyle::SP_FileDialogContentsView,
+        [this] { m_grid->showFindDialog(); });
+    bar->addSeparator();
+    add("act_First", QStringLiteral("首条"), QStringLiteral("快捷键(F1)"), QStyle::SP_MediaSkipBackward,
+        moveTo([](int, int) { return 0; }));
+    add("act_Prior", QStringLiteral("上条"), QStringLiteral("快捷键(F2)"), QStyle::SP_MediaSeekBackward,
+        moveTo([](int row, int) { return row - 1; }));
+    add("act_Next", QStringLiteral("下条"), QStringLiteral("快捷键(F3)"), QStyle::SP_MediaSeekForward,
+        moveTo([](int row, int) { return row + 1; }));
+    add("act_Last", QStringLiteral("末条"), QStringLiteral("快捷键(F4)"), QStyle::SP_MediaSkipForward,
+        moveTo([](int, int rows) { return rows - 1; }));
+    bar->addSeparator();
+    add("act_Close", QStringLiteral("关闭"), QStringLiteral("快捷键(Esc)"), QStyle::SP_DialogCloseButton,
+        [this] { close(); });
+    layout->addWidget(bar);
+
+    auto* body = new QHBoxLayout;
+    m_model = new ListTemplateRowsModel(this);
+    GridColumn code{QStringLiteral("A_Code"), QStringLiteral("样式编号")};
+    code.width = 70;
+    GridColumn name{QStringLiteral("A_Name"), QStringLiteral("样式名称")};
+    name.width = 170;
+    m_model->setColumns({code, name});
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setMinimumWidth(270);
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this] { showCurrent(); });
+    body->addWidget(m_grid);
+
+    auto* detail = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("DBEdit1"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("DBEdit2"));
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("DBMemo1"));
+    for (QWidget* box : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name)}) {
+        static_cast<QLineEdit*>(box)->setReadOnly(true);
+        makeReadOnly(box);
+    }
+    m_memo->setReadOnly(true);
+    makeReadOnly(m_memo);
+    auto* codeLabel = new QLabel(QStringLiteral("样式编号："), this);
+    codeLabel->setObjectName(QStringLiteral("Label1"));
+    ApplyKeyFieldStyle(*codeLabel, services.settings());
+    auto* nameLabel = new QLabel(QStringLiteral("样式名称："), this);
+    nameLabel->setObjectName(QStringLiteral("Label2"));
+    nameLabel->setFont(codeLabel->font());
+    form->addRow(codeLabel, m_code);
+    form->addRow(nameLabel, m_name);
+    form->addRow(QStringLiteral("备    注："), m_memo);
+    detail->addLayout(form);
+
+    auto button = [this, detail](const char* name, const QString& text, auto slot) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        detail->addWidget(b);
+        return b;
+    };
+    button("btn_Design", QStringLiteral("打印样式设计"), [this] { designTemplate(); });
+    button("btn_Import", QStringLiteral("导入打印样式"), [this] { importTemplate(); });
+    button("btn_Export", QStringLiteral("导出打印样式"), [this] { exportTemplate(); });
+    button("btn_Restore", QStringLiteral("恢复默认样式"), [this] { restoreTemplate(); });
+    detail->addStretch();
+    body->addLayout(detail, 1);
+    layout->addLayout(body, 1);
+
+    resize(640, 420);
+    refresh();
+}
+
+TFrmReport::~TFrmReport() = default;
+
+void TFrmReport::refresh()
+{
+    reloadKeeping(0);
+}
+
+void TFrmReport::reloadKeeping(int id)
+{
+    SafetyNet::run(m_services.prompter(), this, [&] {
+        m_model->setRows(ListTemplateManager(m_services.db()).listTemplates());
+        int row = 0;
+        for (int i = 0; i < m_model->rows().size(); ++i)
+            if (m_model->rows().at(i).id == id)
+                row = i;
+        if (m_model->rowCount() > 0)
+            m_grid->setCurrentRow(row);
+        showCurrent();
+    });
+}
+
+std::optional<ListTemplateRow> TFrmReport::currentRow() const
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_model->rows().size())
+        return std::nullopt;
+    return m_model->rows().at(row);
+}
+
+void TFrmReport::showCurrent()
+{
+    const std::optional<ListTemplateRow> row = currentRow();
+    m_code->setText(row ? row->code : QString());
+    m_name->setText(row ? row->name : QString());
+    m_memo->setPlainText(row ? row->memo : QString());
+}
+
+std::optional<ListTemplateRow> TFrmReport::rowToWorkOn()
+{
+    std::optional<ListTemplateRow> row = currentRow();
+    if (!row)
+        m_services.prompter().inform(this, QStringLiteral("数据记录为空，操作无效！"), kCaption);
+    return row;
+}
+
+void TFrmReport::designTemplate()
+{
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row || !RequireRight(m_services, Rights::PrintStyleEdit, this) || !m_printing)
+        return;
+    ListPrintJob job;
+    job.code = row->code;
+    m_printing->designList(this, job);
+}
+
+void TFrmReport::importTemplate()
+{
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row || !RequireRight(m_services, Rights::PrintStyleEdit, this))
+        return;
+    const QString file = m_chooseOpen
+        ? m_chooseOpen()
+        : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("打印模板文件(*.rmf)"));
+    if (file.isEmpty() || !QFile::exists(file))
+        return;
+    SafetyNet::run(m_services.prompter(), this, [&] {
+        const bool imported = ListTemplateManager(m_services.db())
+                                  .importFile(row->id, file, m_services.operatorSession().name,
+                                              QDateTime::currentDateTime());
+        if (imported)
+            m_services.prompter().inform(this, QStringLiteral("打印样式导入成功！"), kFileCaption);
+        else
+            m_services.prompter().error(this, QStringLiteral("打印样式导入失败！"), kFileCaption);
+    });
+}
+
+void TFrmReport::exportTemplate()
+{
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row)
+        return;
+    const QString proposed = ListTemplateManager::proposedFileName(row->name);
+    // The desktop's save dialog asks before it overwrites a file.
+    const QString file = m_chooseSave
+        ? m_chooseSave(proposed)
+        : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("打印样式文件(*.rmf)"));
+    if (file.isEmpty())
+        return;
+    SafetyNet::run(m_services.prompter(), this, [&] {
+        if (ListTemplateManager(m_services.db()).exportFile(row->id, file))
+            m_services.prompter().inform(this, QStringLiteral("打印样式导出成功！"), kFileCaption);
+        else
+            m_services.prompter().error(this, QStringLiteral("打印样式导出失败！"), kFileCaption);
+    });
+}
+
+void TFrmReport::restoreTemplate()
+{
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row || !RequireRight(m_services, Rights::PrintStyleEdit, this))
+        return;
+    Prompter& prompter = m_services.prompter();
+    if (!ListTemplateManager::hasShippedDesign(row->code)) {
+        prompter.inform(this, QStringLiteral("该打印样式没有系统自带的样式可以恢复！"), kCaption);
+        return;
+    }
+    if (!prompter.confirm(this, QStringLiteral("您确定要将“%1”恢复为系统自带的样式吗？注意：当前样式将被覆盖！").arg(row->name),
+                          kCaption, Prompter::Answer::No))
+        return;
+    SafetyNet::run(prompter, this, [&] {
+        if (ListTemplateManager(m_services.db())
+                .restoreShipped(row->id, m_services.operatorSession().name, QDateTime::currentDateTime()))
+            prompter.inform(this, QStringLiteral("打印样式已恢复为系统自带的样式！"), kCaption);
+        reloadKeeping(row->id);
+    });
+}
+
+void TFrmReport::keyPressEvent(QKeyEvent* event)
+{
+    static const QHash<int, const char*> keys = {
+        {Qt::Key_F1, "act_First"}, {Qt::Key_F2, "act_Prior"}, {Qt::Key_F3, "act_Next"},
+        {Qt::Key_F4, "act_Last"},  {Qt::Key_F5, "act_Refresh"},
+    };
+    if (event->modifiers() == Qt::NoModifier && keys.contains(event->key())) {
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(keys.value(event->key()))))
+            a->trigger();
+        return;
+    }
+    if (event->matches(QKeySequence::Find)) {
+        m_grid->showFindDialog();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace qm
