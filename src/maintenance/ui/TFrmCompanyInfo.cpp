@@ -1,4 +1,5 @@
 #include "maintenance/ui/TFrmCompanyInfo.h"
+#include "widgets/DoubleClick.h"
 
 #include "masterdata/ui/TFrmShowPicture.h"
 #include "security/Services.h"
@@ -32,24 +33,6 @@ QString pictureCaption(CompanyPicture which)
     return which == CompanyPicture::Logo ? QStringLiteral("公司LOGO") : QStringLiteral("企业公章");
 }
 
-// Double clicks on a picture box.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_run();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
 
 } // namespace
 
@@ -169,9 +152,9 @@ QLabel* TFrmCompanyInfo::makePictureBox(const char* name, int side, CompanyPictu
     box->setFixedSize(side + 2, side + 2);
     box->setFrameShape(QFrame::Box);
     box->setAlignment(Qt::AlignCenter);
-    box->installEventFilter(new DoubleClickFilter(box, SafetyNet::guarded(m_services.prompter(), this, [this, which] {
+    OnDoubleClick(box, SafetyNet::guarded(m_services.prompter(), this, [this, which] {
         pictureDoubleClicked(which);
-    })));
+    }));
     return box;
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/ui/TFProduct.h"
+#include "widgets/DoubleClick.h"
 #include "masterdata/MasterListColumns.h"
 
 #include "grid/GridColumn.h"
@@ -23,24 +24,6 @@ namespace {
 
 using Box = MasterFieldSpec::Box;
 
-// Double clicks on the preview.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_run();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
 
 } // namespace
 
@@ -77,7 +60,7 @@ TFProduct::TFProduct(Services& services, QWidget* parent)
     PicPreview->setFixedSize(160, 120);
     PicPreview->setFrameShape(QFrame::Box);
     PicPreview->setAlignment(Qt::AlignCenter);
-    PicPreview->installEventFilter(new DoubleClickFilter(PicPreview, [this] { previewDoubleClicked(); }));
+    OnDoubleClick(PicPreview, [this] { previewDoubleClicked(); });
     auto* form = static_cast<QGridLayout*>(pageWidget(0)->layout());
     const int row = form->rowCount();
     form->addWidget(new QLabel(QStringLiteral("图片预览："), pageWidget(0)), row, 0, Qt::AlignTop);

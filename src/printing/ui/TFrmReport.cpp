@@ -1,4 +1,5 @@
 #include "printing/ui/TFrmReport.h"
+#include "widgets/RowListModel.h"
 
 #include "core/Prompter.h"
 #include "printing/ListTemplateManager.h"
@@ -30,29 +31,15 @@
 
 namespace qm {
 
-class ListTemplateRowsModel : public GridTableModel {
+class ListTemplateRowsModel : public RowListModel<ListTemplateRow> {
 public:
-    using GridTableModel::GridTableModel;
+    using RowListModel::RowListModel;
 
-    void setRows(QList<ListTemplateRow> rows)
+protected:
+    QVariant value(const ListTemplateRow& row, const QString& field) const override
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+        return field == QLatin1String("A_Code") ? row.code : row.name;
     }
-    const QList<ListTemplateRow>& rows() const { return m_rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    QVariant rawValue(int row, int column) const override
-    {
-        if (row < 0 || row >= rowCount())
-            return {};
-        const QString field = this->column(column).field;
-        return field == QLatin1String("A_Code") ? m_rows.at(row).code : m_rows.at(row).name;
-    }
-
-private:
-    QList<ListTemplateRow> m_rows;
 };
 
 namespace {

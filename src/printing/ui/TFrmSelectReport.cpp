@@ -1,4 +1,5 @@
 #include "printing/ui/TFrmSelectReport.h"
+#include "widgets/RowListModel.h"
 
 #include "printing/ui/NotePrinting.h"
 #include "printing/DeveloperWords.h"
@@ -28,29 +29,15 @@
 namespace qm {
 
 // The chooser's rows, held in memory: a class has a dozen templates at most.
-class TemplateRowsModel : public GridTableModel {
+class TemplateRowsModel : public RowListModel<NoteTemplateRow> {
 public:
-    using GridTableModel::GridTableModel;
+    using RowListModel::RowListModel;
 
-    void setRows(QList<NoteTemplateRow> rows)
+protected:
+    QVariant value(const NoteTemplateRow& row, const QString& field) const override
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+        return field == QLatin1String("A_ReportName") ? row.name : row.memo;
     }
-    const QList<NoteTemplateRow>& rows() const { return m_rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    QVariant rawValue(int row, int column) const override
-    {
-        if (row < 0 || row >= rowCount())
-            return {};
-        const QString field = this->column(column).field;
-        return field == QLatin1String("A_ReportName") ? m_rows.at(row).name : m_rows.at(row).memo;
-    }
-
-private:
-    QList<NoteTemplateRow> m_rows;
 };
 
 TFrmSelectReport::TFrmSelectReport(NotePrinting& printing, const QString& className, bool print, QWidget* owner)
