@@ -49,12 +49,17 @@ double chinaMidnightJd(const QDate& date)
 
 LunarDate of(const QDate& date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(
-        icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Shanghai"),
-                                      icu::Locale("zh_CN@calendar=chinese"), status));
-    if (U_FAILURE(status) || !calendar)
+    // One calendar per thread: making one loads ICU's rules, and a month
+    // on the screen asks for a few hundred days.
+    thread_local std::unique_ptr<icu::Calendar> calendar = [] {
+        UErrorCode made = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> c(icu::Calendar::createInstance(
+            icu::TimeZone::createTimeZone("Asia/Shanghai"), icu::Locale("zh_CN@calendar=chinese"), made));
+        return U_FAILURE(made) ? nullptr : std::move(c);
+    }();
+    if (!calendar)
         return {};
+    UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(chinaNoon(date), status);
     LunarDate lunar;
     lunar.cycleYear = calendar->get(UCAL_YEAR, status);

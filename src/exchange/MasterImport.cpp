@@ -195,7 +195,7 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
         if (codes.isEmpty())
             return taken;
         const QString sql = QStringLiteral("SELECT code FROM %1 WHERE code IN (%2)")
-                                .arg(tableName, QStringList(codes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                                .arg(tableName, Placeholders(int(codes.size())));
         QSqlQuery q = db.query(sql, QVariantList(codes.begin(), codes.end()));
         while (q.next())
             taken.insert(q.value(0).toString());

@@ -94,10 +94,6 @@ Assignments stepsOf(BatchAction action)
 // Bound lists of codes, a few hundred at a time.
 constexpr int kChunk = 400;
 
-QString placeholders(int n)
-{
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
 
 } // namespace
 
@@ -150,13 +146,13 @@ int apply(Services& services, BatchAction action, const QStringList& codes, cons
             const QStringList chunk = codes.mid(i, kChunk);
             const QVariantList bound(chunk.begin(), chunk.end());
             QSqlQuery found = db.query(
-                QStringLiteral("SELECT code FROM Xsfh WHERE code IN (%1)").arg(placeholders(int(chunk.size()))), bound);
+                QStringLiteral("SELECT code FROM Xsfh WHERE code IN (%1)").arg(Placeholders(int(chunk.size()))), bound);
             while (found.next())
                 deleted << found.value(0).toString();
-            db.exec(QStringLiteral("DELETE FROM Xsfh_Content WHERE mainform IN (%1)").arg(placeholders(int(chunk.size()))),
+            db.exec(QStringLiteral("DELETE FROM Xsfh_Content WHERE mainform IN (%1)").arg(Placeholders(int(chunk.size()))),
                     bound);
             changed += db.exec(
-                QStringLiteral("DELETE FROM Xsfh WHERE code IN (%1)").arg(placeholders(int(chunk.size()))), bound);
+                QStringLiteral("DELETE FROM Xsfh WHERE code IN (%1)").arg(Placeholders(int(chunk.size()))), bound);
         }
         if (!deleted.isEmpty())
             services.writeLog(QStringLiteral("删除"),
@@ -171,7 +167,7 @@ int apply(Services& services, BatchAction action, const QStringList& codes, cons
             for (const QString& c : chunk)
                 params << c;
             changed += db.exec(QStringLiteral("UPDATE Xsfh SET %1 WHERE code IN (%2)")
-                                   .arg(a.parts.join(QStringLiteral(", ")), placeholders(int(chunk.size()))),
+                                   .arg(a.parts.join(QStringLiteral(", ")), Placeholders(int(chunk.size()))),
                                params);
         }
     }

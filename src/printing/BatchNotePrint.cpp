@@ -21,10 +21,6 @@ namespace {
 // on bound values.
 constexpr int kChunk = 500;
 
-QString placeholders(int n)
-{
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
 
 // Numbers compare as text, byte by byte, whatever the server's locale.
 QString codeAsText(Database& db)
@@ -69,7 +65,7 @@ QStringList SelectBatchNotes(Database& db, const BatchNoteSelection& selection)
         QVariantList bound;
         for (const QString& c : chunk)
             bound << c;
-        read(QStringLiteral("a.code IN (%1)").arg(placeholders(int(chunk.size()))), bound);
+        read(QStringLiteral("a.code IN (%1)").arg(Placeholders(int(chunk.size()))), bound);
     }
     // A long list read in chunks still prints in number order.
     if (chosen.size() > kChunk)
@@ -125,7 +121,7 @@ QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, cons
             bound << c;
         // Read at this moment: another seat may have made a note void since.
         QSqlQuery q = db.query(
-            QStringLiteral("SELECT code FROM Xsfh WHERE zf = 0 AND code IN (%1)").arg(placeholders(int(chunk.size()))),
+            QStringLiteral("SELECT code FROM Xsfh WHERE zf = 0 AND code IN (%1)").arg(Placeholders(int(chunk.size()))),
             bound);
         QStringList live;
         while (q.next())
@@ -133,7 +129,7 @@ QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, cons
         QVariantList params{operatorName, db.dialect().toDb(now)};
         params += bound;
         db.exec(QStringLiteral("UPDATE Xsfh SET dy = -1, dyman = ?, dyrq = ? WHERE zf = 0 AND code IN (%1)")
-                    .arg(placeholders(int(chunk.size()))),
+                    .arg(Placeholders(int(chunk.size()))),
                 params);
         marked += live;
     }

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -67,6 +68,12 @@ private:
     int m_depth = 0;
     bool m_readOnly = false;
 };
+
+// "?,?,?": the placeholders of a list of `count` bound values (an IN list).
+inline QString Placeholders(int count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
 
 // Commits when asked, rolls back when it goes out of scope without a commit
 // (an exception on the way out leaves the data as it was).

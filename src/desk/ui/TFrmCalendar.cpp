@@ -40,7 +40,11 @@ LunarCalendarWidget::LunarCalendarWidget(QWidget* parent) : QCalendarWidget(pare
 
 QString LunarCalendarWidget::cellText(const QDate& date)
 {
-    const QString days = Lunar::holidays(date);
+    return cellText(date, Lunar::holidays(date));
+}
+
+QString LunarCalendarWidget::cellText(const QDate& date, const QString& days)
+{
     if (!days.isEmpty())
         return days.section(QLatin1Char(' '), 0, 0);
     const QString term = Lunar::solarTerm(date);
@@ -77,8 +81,9 @@ void LunarCalendarWidget::paintCell(QPainter* painter, const QRect& rect, QDate 
     painter->setPen(number);
     painter->drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, QString::number(date.day()));
 
-    const QString below = cellText(date);
-    const bool holiday = !Lunar::holidays(date).isEmpty();
+    const QString days = Lunar::holidays(date);
+    const QString below = cellText(date, days);
+    const bool holiday = !days.isEmpty();
     static const QStringList lunarHolidays = {QStringLiteral("春节"), QStringLiteral("元宵节"), QStringLiteral("龙抬头"),
                                               QStringLiteral("端午节"), QStringLiteral("七夕"), QStringLiteral("中元节"),
                                               QStringLiteral("中秋节"), QStringLiteral("重阳节"), QStringLiteral("腊八节"),

@@ -18,6 +18,10 @@ public:
     // term, else the month's name on its first day, else the lunar day.
     static QString cellText(const QDate& date);
 
+private:
+    // The same, with the day's holidays already known.
+    static QString cellText(const QDate& date, const QString& holidays);
+
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
 };
