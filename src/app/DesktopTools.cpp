@@ -1,5 +1,6 @@
 #include "app/DesktopTools.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,15 @@ bool DesktopTools::openDocument(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+QString DesktopTools::helpManual()
+{
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillmark/manual/index.html");
+    for (const QString& path : {installed, QStringLiteral(QM_MANUAL_BUILD_DIR "/index.html")})
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).canonicalFilePath();
+    return {};
 }
 
 namespace {

@@ -31,6 +31,11 @@ public:
     // file does not exist.
     static bool openDocument(const QString& path);
 
+    // The program's own manual (index.html): installed beside the program
+    // (../share/quillmark/manual), or where the build put it. Empty when
+    // neither is there.
+    static QString helpManual();
+
     // The Exec value of a desktop entry that starts `program` with
     // `arguments`: every word quoted, with the entry's own escapes. Empty
     // when a word holds a line break or another control character, which

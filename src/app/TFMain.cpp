@@ -528,7 +528,9 @@ void TFMain::runCustom(const QString& name)
     } else if (name == QLatin1String("Act_Show")) {
         DesktopTools::startFirst(DesktopTools::displaySettings());
     } else if (name == QLatin1String("Action16")) {
-        DesktopTools::openDocument(QDir::current().filePath(QStringLiteral("Help.doc")));
+        // The manual ships with the program; a missing one reports nothing,
+        // like the desktop's other programs.
+        DesktopTools::openDocument(DesktopTools::helpManual());
     } else if (name == QLatin1String("Act_Screencap")) {
         if (!DesktopTools::startFirst(DesktopTools::screenCaptureTools()))
             prompter.error(this, QStringLiteral("缺少截图所需的库文件！"), QStringLiteral("错误"));

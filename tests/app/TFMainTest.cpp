@@ -11,6 +11,8 @@
 #include "printing/ui/TFrmReport.h"
 #include "widgets/DataGrid.h"
 #include "security/MenuRights.h"
+#include "app/DesktopTools.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowDriver.h"
 #include "support/WindowTest.h"
 
@@ -18,7 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -322,6 +326,31 @@ TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
     main.show();
     main.command("Act_BaseSMS")->trigger();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("“短信常用短语”功能暂未开放。"));
+}
+
+// 使用帮助 opens the manual built with the program, and every page part and
+// picture the manual shows is there.
+TEST_P(TFMainTest, HelpOpensTheManualWithAllItsPictures)
+{
+    const QString manual = DesktopTools::helpManual();
+    ASSERT_FALSE(manual.isEmpty());
+    QFile page(manual);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("使用帮助")));
+    const QRegularExpression reference(QStringLiteral(R"re((?:src|href)="([^"#:]+)")re"));
+    int references = 0;
+    for (auto match = reference.globalMatch(html); match.hasNext(); ++references) {
+        const QString part = match.next().captured(1);
+        EXPECT_TRUE(QFileInfo::exists(QFileInfo(manual).dir().filePath(part))) << part.toStdString();
+    }
+    EXPECT_GT(references, 10);
+
+    test::UrlCatcher opened(QStringLiteral("file"));
+    TFMain main(*services);
+    main.command("Action16")->trigger();
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().toLocalFile(), manual);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "notes/ui/TFrmOldPriceSelect.h"
 #include "notes/ui/TFrmSaleFindSelect.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/PrinterCalibrationDialog.h"
 #include "printing/ui/TFrmBatchPrint.h"
 #include "printing/ui/TFrmReport.h"
 #include "printing/ui/TFrmSelectReport.h"
@@ -196,6 +197,11 @@ TEST_P(GalleryTest, EveryWindow)
     prompter.answers = {Prompter::Answer::No};
     snap(writing, "TFSaleXSD-new", QSize(1366, 768));
     snap(new TFrmGoodsOrderInfo(*services), "TFrmGoodsOrderInfo");
+    {
+        PrinterCalibrationDialog::Options options;
+        options.printerNames = [] { return QStringList{QStringLiteral("Epson-LQ-630K")}; };
+        snap(new PrinterCalibrationDialog(*services, options), "PrinterCalibrationDialog");
+    }
     // The system parameters, one picture a tab.
     for (int tab = 0; tab < 6; ++tab) {
         auto* parameters = new TFrmSysInfo(*services);
