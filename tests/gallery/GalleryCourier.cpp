@@ -1,5 +1,6 @@
 // Pictures of the courier-bill window and the tracking window on the demo
 // data, beside the other windows' in build/gallery.
+#include "courier/CourierBillStore.h"
 #include "courier/CourierPrintData.h"
 #include "courier/ui/CourierCommands.h"
 #include "courier/ui/TFrmExpressReport.h"
@@ -7,13 +8,17 @@
 #include "maintenance/DemoData.h"
 #include "printing/NotePrintData.h"
 #include "printing/ui/NotePrinting.h"
+#include "report/ReportDataset.h"
+#include "report/ReportEngine.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -70,6 +75,27 @@ TEST_P(GalleryCourier, CourierWindows)
     courier.run(nullptr, NotePrintCommands::Command::TrackShipment, *request, nullptr);
     EXPECT_TRUE(QFile::exists(QStringLiteral(QM_GALLERY_DIR "/TFrmExpressReport.png")));
     EXPECT_TRUE(QFile::exists(QStringLiteral(QM_GALLERY_DIR "/TFrmExpressTrack.png")));
+
+    // Each shipped bill as it prints on its waybill, filled for that note.
+    for (const ListTemplateRow& bill : CourierBillStore(db).rows()) {
+        report::ReportEngine engine;
+        NotePrintData note(db);
+        NotePrintData::setSessionVariables(engine.variables(), db, store->companyName());
+        ASSERT_FALSE(note.prepare(*request, engine.variables()));
+        CourierPrintData data;
+        data.prepare(db, code, request->header.text(QStringLiteral("clientcode")), engine.variables());
+        ASSERT_TRUE(engine.loadTemplate(bill.content));
+        note.attachTo(engine);
+        for (report::ReportDataset* d : data.datasets())
+            engine.setDataset(d);
+        QTemporaryDir dir;
+        QStringList files;
+        ASSERT_TRUE(engine.exportPng(dir.path(), 100, &files));
+        ASSERT_FALSE(files.isEmpty());
+        const QString name = QStringLiteral("courier-bill-%1.png").arg(bill.id);
+        QFile::remove(QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + name);
+        EXPECT_TRUE(QFile::copy(files.first(), QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, GalleryCourier, ::testing::Values(Engine::SQLite), test::engineName);
