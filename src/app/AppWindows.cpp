@@ -2,6 +2,7 @@
 
 #include "app/TFMain.h"
 #include "app/TFrmAbout.h"
+#include "courier/ui/CourierCommands.h"
 #include "notes/ui/NoteBatchWindows.h"
 #include "notes/ui/TFSaleXSD.h"
 #include "notes/ui/TFrmGoodsOrderInfo.h"
@@ -47,6 +48,14 @@ NotePrinting& printingOf(TFMain& main, Services& services)
     if (auto* p = main.findChild<NotePrinting*>(QString(), Qt::FindDirectChildrenOnly))
         return *p;
     return *new NotePrinting(services, &main);
+}
+
+// The note window's print commands with the courier bills, made on first use.
+CourierCommands& courierOf(TFMain& main, Services& services)
+{
+    if (auto* c = main.findChild<CourierCommands*>(QString(), Qt::FindDirectChildrenOnly))
+        return *c;
+    return *new CourierCommands(printingOf(main, services), &main);
 }
 
 // What the parameters window borrows from printing: the printers, the
@@ -187,7 +196,7 @@ void RegisterAppWindows(TFMain& main)
     });
     main.setWindowFactory(QStringLiteral("Act_Sales"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFSaleXSD(s, parent);
-        window->setPrintCommands(&printingOf(main, s));
+        window->setPrintCommands(&courierOf(main, s));
         // Opened at start with a new note, as the start-up option asks.
         if (parent && parent->property(kNewNoteAtStart).toBool()) {
             parent->setProperty(kNewNoteAtStart, false);

@@ -81,6 +81,9 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                             .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
                                  d.right(QStringLiteral("code"), width)));
         },
+        // 9: two courier bills laid out for common pre-printed waybills, so
+        // "快递单打印" has something to print before anyone designs one.
+        [](Database& db) { shipCourierTemplates(db, QDateTime::currentDateTime()); },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

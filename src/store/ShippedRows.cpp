@@ -229,6 +229,32 @@ void shipListTemplates(Database& db, const QDateTime& when)
                  QStringLiteral("〖A4〗")});
 }
 
+const QList<ShippedCourierTemplate>& shippedCourierTemplates()
+{
+    static const QList<ShippedCourierTemplate> templates = {
+        {QStringLiteral("快递单(通用230×127)"), QStringLiteral("通用快递单 230×127mm"),
+         QStringLiteral(":/seed/templates/courier-general.json")},
+        {QStringLiteral("快递单(EMS式240×140)"), QStringLiteral("EMS式快递单 240×140mm"),
+         QStringLiteral(":/seed/templates/courier-ems.json")},
+    };
+    return templates;
+}
+
+void shipCourierTemplates(Database& db, const QDateTime& when)
+{
+    const QString courier = QStringLiteral("(A_Code = '' OR A_Code IS NULL OR A_Code = '1')");
+    bool hasDefault = db.scalar(QStringLiteral("SELECT 1 FROM tReportInfo WHERE A_Code = '1'")).isValid();
+    for (const ShippedCourierTemplate& t : shippedCourierTemplates()) {
+        if (db.scalar(QStringLiteral("SELECT 1 FROM tReportInfo WHERE A_Name = ? AND ") + courier, {t.name}).isValid())
+            continue;
+        db.exec(QStringLiteral("INSERT INTO tReportInfo (A_Code, A_Name, A_Report, A_ModifyMaker, A_ModifyDate, A_Memo) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {hasDefault ? QString() : QStringLiteral("1"), t.name, readShippedFile(t.resource),
+                 QStringLiteral("系统管理员"), db.dialect().toDb(when), t.memo});
+        hasDefault = true;
+    }
+}
+
 void shipReferenceRows(Database& db)
 {
     Transaction t(db);

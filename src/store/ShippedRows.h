@@ -54,8 +54,20 @@ struct ShippedListTemplate {
 };
 const QList<ShippedListTemplate>& shippedListTemplates();
 
+// The courier-bill templates of the main database (tReportInfo rows with
+// an empty code, the first marked "1" as the default bill).
+struct ShippedCourierTemplate {
+    QString name;
+    QString memo;
+    QString resource;
+};
+const QList<ShippedCourierTemplate>& shippedCourierTemplates();
+
 // Shipping steps of later schema versions; each runs once per database.
 void shipReportTemplates(Database& db, const QDateTime& when);
 void shipListTemplates(Database& db, const QDateTime& when);
+// A bill the database already has under the same name stays as it is; the
+// first shipped bill becomes the default only when no bill is one yet.
+void shipCourierTemplates(Database& db, const QDateTime& when);
 
 } // namespace qm

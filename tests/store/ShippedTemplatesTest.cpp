@@ -108,7 +108,9 @@ TEST_P(ListTemplatesTest, ShipsOneTemplatePerListCode)
         {"B001", "客户报价列表"}, {"C001", "客户列表"},   {"D001", "短信常用语"},
         {"E001", "短信发送记录"}, {"P001", "产品列表"},   {"S001", "系统日志"},
     };
-    QSqlQuery q = db->query("SELECT A_Code, A_Name, A_Memo, A_ModifyMaker, A_Report FROM tReportInfo ORDER BY A_Code");
+    // The courier bills (code empty or "1") ship beside them.
+    QSqlQuery q = db->query("SELECT A_Code, A_Name, A_Memo, A_ModifyMaker, A_Report FROM tReportInfo "
+                            "WHERE A_Code <> '' AND A_Code <> '1' ORDER BY A_Code");
     for (const char* code : ListCodes) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(q.next());
@@ -128,7 +130,8 @@ TEST_P(ListTemplatesTest, AnOlderDatabaseReceivesThemOnce)
     db->exec("UPDATE SchemaVersion SET Version = 4");
     SchemaManager::ensure(*db, SchemaManager::Kind::Main);
     SchemaManager::ensure(*db, SchemaManager::Kind::Main);
-    EXPECT_EQ(count(*db, "tReportInfo"), 7);
+    // Six list templates, two courier bills and the row the database had.
+    EXPECT_EQ(count(*db, "tReportInfo"), 9);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tReportInfo WHERE A_Code = 'S001'").toInt(), 1);
 }
 

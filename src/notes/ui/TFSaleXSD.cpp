@@ -318,7 +318,8 @@ void TFSaleXSD::buildActions()
         if (RequireRight(m_services, Rights::NotePrint, this))
             m_services.prompter().inform(this, NotYetOpenMessage(QStringLiteral("打印空白单据")));
     });
-    make("Act_CourierPrint", QStringLiteral("快递单打印"), Qt::Key_F12, [] {});
+    make("Act_CourierPrint", QStringLiteral("快递单打印"), Qt::Key_F12,
+         [this] { runPrintCommand(PrintCommand::CourierPrint); });
     m_actions << AddNavigationActions(
         this, m_controller,
         {{{"Act_First", QStringLiteral("首张单"), QKeySequence(Qt::CTRL | Qt::Key_Up)},
@@ -402,6 +403,7 @@ void TFSaleXSD::buildLayout()
     m_moreMenu->addSeparator();
     auto* tracking = m_moreMenu->addAction(QStringLiteral("跟踪物流情况"));
     tracking->setObjectName(QStringLiteral("Act_Tracking"));
+    connect(tracking, &QAction::triggered, this, [this] { runPrintCommand(NotePrintCommands::Command::TrackShipment); });
     m_moreMenu->addSeparator();
     m_moreMenu->addAction(action(QStringLiteral("Act_HideStrip")));
     connect(m_moreMenu, &QMenu::aboutToShow, this, [this, tracking] {
@@ -430,6 +432,8 @@ void TFSaleXSD::buildLayout()
     QList<QAction*> listActions = m_marks->listMenuActions();
     auto* listTracking = new QAction(QStringLiteral("跟踪物流状况"), this);
     listTracking->setObjectName(QStringLiteral("Act_ListTracking"));
+    connect(listTracking, &QAction::triggered, this,
+            [this] { runPrintCommand(NotePrintCommands::Command::TrackShipment); });
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     listActions << separator << listTracking;

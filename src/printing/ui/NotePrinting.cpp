@@ -78,6 +78,12 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
         m_services.prompter().inform(window, NotePrintData::kEmptyMessage);
         return;
     }
+    if (command == Command::CourierPrint || command == Command::TrackShipment) {
+        // The courier windows are lent by the courier side, which wraps
+        // these commands; a program without it says so.
+        m_services.prompter().inform(window, QStringLiteral("本程序未安装快递单功能。"));
+        return;
+    }
     if (command == Command::BatchPrint) {
         try {
             openBatchWindow(window, request, std::move(marked));
@@ -103,6 +109,8 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
             ChooseTemplateAndPrint(QStringLiteral("A"), false, window);
             break;
         case Command::BatchPrint:
+        case Command::CourierPrint:
+        case Command::TrackShipment:
             break;
         }
     } catch (const DbError& e) {
@@ -322,6 +330,41 @@ void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool prev
     }
 }
 
+bool NotePrinting::printOverNote(QWidget* parent, const QByteArray& content, const QString& title, bool print,
+                                 const QList<report::ReportDataset*>& extra)
+{
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    if (content.isEmpty()) {
+        // A bill made but never designed prints as one blank page.
+        auto blank = std::make_unique<report::ReportTemplate>();
+        blank->addPage(QStringLiteral("Page1"));
+        engine.setTemplate(std::move(blank));
+    } else {
+        QString error;
+        if (!engine.loadTemplate(content, &error)) {
+            m_services.prompter().error(parent, error);
+            return false;
+        }
+    }
+    engine.reportTemplate()->title = title;
+    std::shared_ptr<Job> job = m_job;
+    if (job && job->data)
+        job->data->attachTo(engine);
+    for (report::ReportDataset* d : extra)
+        engine.setDataset(d);
+    const QString subject = job && job->data ? job->data->logSubject() : QString();
+    // Like the list templates: the default printer, with the printer dialog.
+    return output(parent, engine, title, print, QString(), true, [this, subject] { writePrintLog(subject); });
+}
+
+void NotePrinting::designOverNote(QWidget* parent, const QByteArray& content, const QString& title,
+                                  const QList<report::ReportDataset*>& extra,
+                                  std::function<bool(const QByteArray&)> store)
+{
+    showDesigner(parent, content, title, std::move(store), extra);
+}
+
 void NotePrinting::designList(QWidget* parent, const ListPrintJob& job)
 {
     try {
@@ -464,7 +507,8 @@ void NotePrinting::designTemplate(QWidget* parent, int templateId)
 }
 
 void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, const QString& title,
-                                std::function<bool(const QByteArray&)> store)
+                                std::function<bool(const QByteArray&)> store,
+                                const QList<report::ReportDataset*>& extra)
 {
     std::unique_ptr<report::ReportTemplate> report = report::ReportTemplate::load(content);
     if (!report)
@@ -478,6 +522,8 @@ void NotePrinting::showDesigner(QWidget* parent, const QByteArray& content, cons
             if (d)
                 options.datasets.append({d->name(), d->fieldNames()});
     }
+    for (report::ReportDataset* d : extra)
+        options.datasets.append({d->name(), d->fieldNames()});
     options.variables = m_variables.names();
     // "测试打印" goes the way of the notes: the printing system with the
     // printer's calibration. Without a printer the designer offers its PDF.

@@ -32,6 +32,7 @@ class TFrmSelectReport;
 
 namespace report {
 struct PreparedPage;
+class ReportDataset;
 class ReportDesigner;
 class ReportEngine;
 } // namespace report
@@ -120,6 +121,17 @@ public:
     // The batch window once it is made (default: shown modally).
     void setBatchWindowShown(std::function<void(TFrmBatchPrint&)> shown) { m_batchShown = std::move(shown); }
 
+    // A list template over the prepared note (the courier bills): previewed
+    // or printed with the note's datasets and `extra`; a print writes the
+    // note's log line and nothing more (no printed mark, no message).
+    // Empty content is an empty page.
+    bool printOverNote(QWidget* parent, const QByteArray& content, const QString& title, bool print,
+                       const QList<report::ReportDataset*>& extra);
+    // The designer over such a template, offering those datasets; `store`
+    // keeps a saved design.
+    void designOverNote(QWidget* parent, const QByteArray& content, const QString& title,
+                        const QList<report::ReportDataset*>& extra, std::function<bool(const QByteArray&)> store);
+
     // The log subject of a statement (class "B") print, set by whoever
     // prepared the statement: "[" + window title + "]".
     void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
@@ -147,7 +159,8 @@ private:
     bool output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
                 const QString& printer, bool showDialog, std::function<void()> printedEvent);
     void showDesigner(QWidget* parent, const QByteArray& content, const QString& title,
-                      std::function<bool(const QByteArray&)> store);
+                      std::function<bool(const QByteArray&)> store,
+                      const QList<report::ReportDataset*>& extra = {});
     void printEvent(const std::shared_ptr<Job>& job);
     bool defaultPrintTarget(QWidget* parent, report::ReportEngine& engine, const PrinterSetup& setup);
     // The preview's "打印": its pages through the printing system; how many were sent.
