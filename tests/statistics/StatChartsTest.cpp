@@ -1,5 +1,6 @@
 #include "statistics/StatCharts.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 namespace qm {
