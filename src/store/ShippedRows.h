@@ -65,7 +65,8 @@ const QList<ShippedCourierTemplate>& shippedCourierTemplates();
 
 // Shipping steps of later schema versions; each runs once per database.
 void shipReportTemplates(Database& db, const QDateTime& when);
-void shipListTemplates(Database& db, const QDateTime& when);
+// The shipped list templates of these codes that the database does not hold yet.
+void shipListTemplates(Database& db, const QDateTime& when, const QStringList& codes);
 // A bill the database already has under the same name stays as it is; the
 // first shipped bill becomes the default only when no bill is one yet.
 void shipCourierTemplates(Database& db, const QDateTime& when);
