@@ -14,10 +14,13 @@ namespace qm {
 void SetUpStatGrid(DataGrid& grid, GridTableModel& model, const QList<StatColumn>& columns,
                    const CostVisibility& visibility, const SessionSettings& settings)
 {
+    // Columns that start hidden are hidden by the grid, not by the design,
+    // so "显示所有字段" brings them out.
     QList<GridColumn> gridColumns;
     QStringList monthFields;
     for (const StatColumn& c : columns) {
         gridColumns.append(c.column);
+        gridColumns.last().visible = true;
         if (c.monthCell)
             monthFields.append(c.column.field);
     }
@@ -26,8 +29,11 @@ void SetUpStatGrid(DataGrid& grid, GridTableModel& model, const QList<StatColumn
         rows->setSignedColourFields(monthFields);
     if (grid.model() != &model)
         grid.setModel(&model);
-    for (const StatColumn& c : columns)
+    for (const StatColumn& c : columns) {
         grid.setColumnWithheld(c.column.field, !visibility.shows(c.cost));
+        if (!c.column.visible)
+            grid.setColumnHidden(c.column.field, true);
+    }
     ApplyGridFormats(grid, settings);
     grid.setFooterVisible(true);
 }

@@ -106,7 +106,7 @@ struct TFSaleXSD_Report::Page {
 };
 
 TFSaleXSD_Report::TFSaleXSD_Report(Services& services, QWidget* parent, NotePrinting* printing)
-    : QWidget(parent, Qt::Window), m_services(services), m_printing(printing)
+    : QWidget(parent, Qt::Window), m_services(services), m_printing(printing), m_lists(printing)
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("送货报表统计"));
@@ -153,7 +153,7 @@ TFSaleXSD_Report::TFSaleXSD_Report(Services& services, QWidget* parent, NotePrin
         for (Page* p : std::as_const(m_pages))
             p->openTemplate.clear();
         updatePanes();
-        if (m_shownOnce)
+        if (m_shownOnce && !m_switchingQuietly)
             runView(m_pages.at(index)->view);
     });
 
@@ -195,6 +195,7 @@ void TFSaleXSD_Report::buildRangePanel(QWidget* parent)
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("pmPeriod"));
     m_periods = new QActionGroup(menu);
+    m_periods->setObjectName(QStringLiteral("agPeriod"));
     m_periods->setExclusive(true);
     for (NotePeriod p : AllNotePeriods()) {
         if (p == NotePeriod::All)
@@ -786,7 +787,7 @@ void TFSaleXSD_Report::printView(StatView view, const QString& how)
         if (code == info.chartTemplate)
             title = p.caption + QStringLiteral("(图形)");
     }
-    if (!m_printing) {
+    if (!m_lists) {
         m_services.prompter().inform(this, NotYetOpenMessage(title));
         return;
     }
@@ -801,11 +802,11 @@ void TFSaleXSD_Report::printView(StatView view, const QString& how)
                      {QStringLiteral("截止时间"), DateDisplay::date(rangeTo())},
                      {QStringLiteral("制单人"), m_services.operatorSession().name}};
     if (how == QLatin1String("design")) {
-        m_printing->designList(this, job);
+        m_lists->designList(this, job);
         return;
     }
     p.openTemplate = code;
-    m_printing->printList(this, job, how != QLatin1String("print"));
+    m_lists->printList(this, job, how != QLatin1String("print"));
 }
 
 void TFSaleXSD_Report::printNotesList(const QString& how)
@@ -815,7 +816,7 @@ void TFSaleXSD_Report::printNotesList(const QString& how)
         return;
     }
     const QString title = QStringLiteral("单据列表");
-    if (!m_printing) {
+    if (!m_lists) {
         m_services.prompter().inform(this, NotYetOpenMessage(title));
         return;
     }
@@ -833,9 +834,9 @@ void TFSaleXSD_Report::printNotesList(const QString& how)
                      {QStringLiteral("截止时间"), DateDisplay::date(rangeTo())},
                      {QStringLiteral("制单人"), m_services.operatorSession().name}};
     if (how == QLatin1String("design"))
-        m_printing->designList(this, job);
+        m_lists->designList(this, job);
     else
-        m_printing->printList(this, job, how != QLatin1String("print"));
+        m_lists->printList(this, job, how != QLatin1String("print"));
 }
 
 void TFSaleXSD_Report::printStatement(bool preview, bool choose)
@@ -844,9 +845,14 @@ void TFSaleXSD_Report::printStatement(bool preview, bool choose)
         m_services.prompter().inform(this, NotYetOpenMessage(QStringLiteral("对账单")));
         return;
     }
-    // A statement is of the customer current on the first view.
-    if (currentView() != StatView::Customer)
-        showView(StatView::Customer);
+    // A statement is of the customer current on the first view, as the
+    // operator left it there: turning to it does not read it again.
+    if (currentView() != StatView::Customer) {
+        m_switchingQuietly = true;
+        m_tabs->setCurrentIndex(int(StatView::Customer));
+        m_switchingQuietly = false;
+        summaryRowChanged(StatView::Customer);
+    }
     if (isReading(StatView::Customer))
         waitForSummaries();
     const Page& p = page(StatView::Customer);

@@ -24,6 +24,7 @@ namespace qm {
 class DataGrid;
 class GridLayoutStore;
 class LazySqlModel;
+class ListPrintCommands;
 class NotePrinting;
 class Services;
 class StatChartView;
@@ -48,6 +49,9 @@ public:
     // "批量打印对账单": the window that prints many statements.
     void setBatchStatementsHook(std::function<void(QWidget* parent)> hook) { m_batchStatements = std::move(hook); }
     void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
+    // Who previews, prints and designs the list templates (the printing
+    // service given at creation unless set here).
+    void setListPrintCommands(ListPrintCommands* lists) { m_lists = lists; }
     // How long a summary may run before its page shows progress.
     static constexpr int kProgressDelayMs = 300;
 
@@ -111,12 +115,14 @@ private:
 
     Services& m_services;
     NotePrinting* m_printing = nullptr;
+    ListPrintCommands* m_lists = nullptr;
     std::function<void(QWidget*)> m_batchStatements;
     SaveFileChooser m_exportChooser;
     std::unique_ptr<GridLayoutStore> m_layouts;
     StatQueryRunner* m_runner = nullptr;
     CostVisibility m_visibility;
     bool m_shownOnce = false;
+    bool m_switchingQuietly = false;
 
     QGroupBox* m_rangeBox = nullptr;
     QLabel* m_rangeLabel = nullptr;
