@@ -22,6 +22,8 @@
 #include "printing/NotePrintedMark.h"
 #include "printing/NoteTemplateStore.h"
 #include "security/OperatorSession.h"
+#include "statistics/StatQueries.h"
+#include "statistics/StatView.h"
 #include "security/SysLog.h"
 #include "report/PageRenderers.h"
 #include "report/ReportEngine.h"
@@ -90,6 +92,10 @@ const char* const kUsage =
     "  lunar [DATE]                农历日期（yyyy-MM-dd，默认今天）：干支年(生肖) 月日，及当天的节气和节日\n"
     "  idcard NUMBER               身份证号码校验：户籍地、出生年月、性别、校验码\n"
     "  postcode TEXT               按省市县名称（或邮政编码）查询长途区号和邮政编码\n"
+    "  stats customer|product|salesman|vehicle|day|month --from DATE --to DATE [--printed|--signed|--paid] [--csv]\n"
+    "                              送货报表统计（按客户、产品、业务员、送货车号、日、月），每行一条，栏目以制表符分隔；\n"
+    "                              --printed/--signed/--paid 只统计已打印/已签回/已收款的单据（含作废单），否则不含作废单；\n"
+    "                              --csv 输出带标题行的逗号分隔文本\n"
     "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
     "                              按第一行的标准标题（产品编号、产品名称、规格…）对应字段，输出导入条数和失败的行\n"
     "\n"
@@ -872,6 +878,108 @@ int cmdExport(const Context& c)
     return 0;
 }
 
+// One cell of a statistics row as plain text: numbers with two decimals
+// (counts whole), dates as yyyy-MM-dd, empty for no value.
+QString statCell(const QVariant& value, ColumnKind kind)
+{
+    if (value.isNull())
+        return {};
+    switch (kind) {
+    case ColumnKind::Number:
+        return QString::number(value.toDouble(), 'f', 2);
+    case ColumnKind::Integer:
+        return QString::number(value.toLongLong());
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+        const QDateTime dt = Dialect::toDateTime(value);
+        return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int cmdStats(const Context& c)
+{
+    const QList<std::pair<QString, StatView>> views = {
+        {QStringLiteral("customer"), StatView::Customer}, {QStringLiteral("product"), StatView::Product},
+        {QStringLiteral("salesman"), StatView::Salesman}, {QStringLiteral("vehicle"), StatView::Vehicle},
+        {QStringLiteral("day"), StatView::Day},           {QStringLiteral("month"), StatView::Month},
+    };
+    const QString name = arg(c, 1, "customer、product、salesman、vehicle、day 或 month");
+    std::optional<StatView> view;
+    for (const auto& [word, v] : views)
+        if (word == name)
+            view = v;
+    if (!view)
+        throw CliError{QStringLiteral("未知的统计方式：%1（customer、product、salesman、vehicle、day 或 month）").arg(name)};
+
+    ReportCondition condition;
+    bool csv = false;
+    int boxes = 0;
+    for (int i = 2; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--from"))
+            condition.from = dateArg(arg(c, ++i, "日期"));
+        else if (a == QLatin1String("--to"))
+            condition.to = dateArg(arg(c, ++i, "日期"));
+        else if (a == QLatin1String("--csv"))
+            csv = true;
+        else if (a == QLatin1String("--printed") || a == QLatin1String("--signed") || a == QLatin1String("--paid")) {
+            ++boxes;
+            condition.status = a == QLatin1String("--printed") ? ReportStatus::Printed
+                               : a == QLatin1String("--signed") ? ReportStatus::Signed
+                                                                : ReportStatus::Paid;
+        } else
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+    }
+    if (!condition.from.isValid())
+        throw CliError{QStringLiteral("缺少参数：--from 日期")};
+    if (!condition.to.isValid())
+        throw CliError{QStringLiteral("缺少参数：--to 日期")};
+    if (boxes > 1)
+        throw CliError{QStringLiteral("--printed、--signed、--paid 只能选一个")};
+
+    auto store = c.openStore();
+    Database& db = store->main();
+    // The figures the note parameters keep out of the statistics stay out here too.
+    const CostVisibility visibility = CostVisibility::fromSettings(Settings(db));
+    QList<GridColumn> columns;
+    for (const StatColumn& column : SummaryColumns(*view))
+        if (visibility.shows(column.cost))
+            columns << column.column;
+
+    const StatQuery statQuery = SummaryQuery(db.dialect(), *view, condition);
+    QSqlQuery query = db.query(statQuery.sql, statQuery.params);
+    const QString separator = csv ? QStringLiteral(",") : QStringLiteral("\t");
+    auto field = [&](const QString& text) {
+        return csv ? csvField(text) : QString(text).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    };
+    if (csv) {
+        QStringList titles;
+        for (const GridColumn& column : columns)
+            titles << field(column.shownTitle());
+        c.out << titles.join(separator) << Qt::endl;
+    }
+    for (const QVariantMap& row : ReadRows(query)) {
+        QStringList cells;
+        for (const GridColumn& column : columns)
+            cells << field(statCell(row.value(column.field), column.kind));
+        c.out << cells.join(separator) << Qt::endl;
+    }
+    return 0;
+}
+
 int dispatch(const Context& c)
 {
     const QString command = c.args.value(0);
@@ -929,6 +1037,8 @@ int dispatch(const Context& c)
         return cmdPostcode(c);
     if (command == QLatin1String("export"))
         return cmdExport(c);
+    if (command == QLatin1String("stats"))
+        return cmdStats(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

@@ -34,7 +34,8 @@ struct StatChartData {
 constexpr int kStatChartTopCount = 15;
 
 // The chart of views 1 to 8 from the rows of their summary (ReadRows of
-// SummaryQuery). Bars: the 15 largest by sales, then "其他" with the rest.
+// SummaryQuery). Bars: by sales, largest first; the 15 largest, then "其他"
+// with the rest (a single one left over keeps its name).
 // Lines: days or months in order, series sales, cost and gross profit.
 // Stacked: names (with the year when rows span several years), the 15
 // largest by total then "其他", twelve month series. Views 9 and 10: empty.

@@ -49,7 +49,11 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
         },
         // 5: the list templates (customers, quotations, products, log,
         // phrases, send log), so every list prints before anyone designs one.
-        [](Database& db) { shipListTemplates(db, QDateTime::currentDateTime()); },
+        [](Database& db) {
+            shipListTemplates(db, QDateTime::currentDateTime(),
+                              {QStringLiteral("C001"), QStringLiteral("B001"), QStringLiteral("P001"),
+                               QStringLiteral("S001"), QStringLiteral("D001"), QStringLiteral("E001")});
+        },
         // 6: the template chooser's developer words, unset (they hold
         // password hashes once someone sets them).
         [](Database& db) {
@@ -80,6 +84,18 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                             .arg(width)
                             .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
                                  d.right(QStringLiteral("code"), width)));
+        },
+        // 9: the delivery statistics: their table and chart templates, and
+        // indexes for the details of one salesman or one vehicle.
+        [](Database& db) {
+            QStringList codes;
+            for (int i = 1; i <= 11; ++i)
+                codes << QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+            for (int i = 1; i <= 6; ++i)
+                codes << QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+            shipListTemplates(db, QDateTime::currentDateTime(), codes);
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_handman ON Xsfh (handman, orderdate)"));
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_CarNumber ON Xsfh (CarNumber, orderdate)"));
         },
     };
     static const std::vector<Migration> sendLogSteps = {};

@@ -192,6 +192,12 @@ const QList<ShippedListTemplate>& shippedListTemplates()
         const std::pair<const char*, const char*> rows[] = {
             {"C001", "客户列表"},   {"B001", "客户报价列表"}, {"P001", "产品列表"},
             {"S001", "系统日志"},   {"D001", "短信常用语"},   {"E001", "短信发送记录"},
+            {"R001", "客户销售报表"}, {"R002", "产品销售报表"}, {"R003", "业务员业绩报表"},
+            {"R004", "单据列表"}, {"R005", "送货车号汇总表"}, {"R006", "客户年度汇总表"},
+            {"R007", "业务员年度汇总表"}, {"R008", "每日利润汇总表"}, {"R009", "每月利润汇总表"},
+            {"R010", "客户送货状况查询"}, {"R011", "单据状态汇总表"},
+            {"T001", "客户销售报表(图形)"}, {"T002", "产品销售报表(图形)"}, {"T003", "业务员业绩报表(图形)"},
+            {"T004", "送货车号汇总表(图形)"}, {"T005", "每日利润汇总表(图形)"}, {"T006", "每月利润汇总表(图形)"},
         };
         QList<ShippedListTemplate> list;
         for (const auto& [code, name] : rows)
@@ -220,13 +226,19 @@ void shipReportTemplates(Database& db, const QDateTime& when)
                                  "(SELECT MAX(A_ID) FROM ReportInfo))"));
 }
 
-void shipListTemplates(Database& db, const QDateTime& when)
+void shipListTemplates(Database& db, const QDateTime& when, const QStringList& codes)
 {
-    for (const ShippedListTemplate& t : shippedListTemplates())
+    for (const ShippedListTemplate& t : shippedListTemplates()) {
+        if (!codes.contains(t.code))
+            continue;
+        // A list someone already keeps under that code stays as it is.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM tReportInfo WHERE A_Code = ?"), {t.code}).isValid())
+            continue;
         db.exec(QStringLiteral("INSERT INTO tReportInfo (A_Code, A_Name, A_Report, A_ModifyMaker, A_ModifyDate, A_Memo) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
                 {t.code, t.name, readShippedFile(t.resource), QStringLiteral("系统管理员"), when,
                  QStringLiteral("〖A4〗")});
+    }
 }
 
 void shipReferenceRows(Database& db)

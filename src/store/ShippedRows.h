@@ -56,6 +56,7 @@ const QList<ShippedListTemplate>& shippedListTemplates();
 
 // Shipping steps of later schema versions; each runs once per database.
 void shipReportTemplates(Database& db, const QDateTime& when);
-void shipListTemplates(Database& db, const QDateTime& when);
+// The shipped list templates of these codes that the database does not hold yet.
+void shipListTemplates(Database& db, const QDateTime& when, const QStringList& codes);
 
 } // namespace qm

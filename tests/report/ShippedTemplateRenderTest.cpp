@@ -175,6 +175,34 @@ void AddFixture(ReportEngine& engine)
         QStringLiteral("FrmSMSSendEvent.SMSLog"), QStringList{"fSTime", "fUser", "fMobNO", "fMSB", "fPCName"},
         QList<QVariantList>{{at, "张晓梅", "13922881234", "尊敬的李国强：您订购的货物已于今日发出，请注意查收。", "OFFICE-PC"}}));
 
+    // The delivery statistics: one row in each view.
+    const auto stat = [&engine](const char* dataset, const QStringList& fields, const QVariantList& row) {
+        engine.setDataset(std::make_unique<MemoryDataset>(QStringLiteral("FSaleXSD_Report.") + QLatin1String(dataset),
+                                                          fields, QList<QVariantList>{row}));
+    };
+    const QStringList months = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    QVariantList monthValues = {123.45};
+    for (int m = 1; m < 12; ++m)
+        monthValues << 0.0;
+    stat("fhrbb_kh", {"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"},
+         {"KH0008", "东莞市鑫源五金店", 1, 123.45, 100.0, 23.45});
+    stat("fhrbb_cp", {"itemcode", "itemname", "spec", "color", "unit", "zdd", "zddsl", "zje", "zcb", "zlr"},
+         {"CP0002", "镀锌角码", "50×50mm", "本色", "盒", 1, 3.0, 123.45, 100.0, 23.45});
+    stat("fhrbb_ywy", {"handman", "A_Scheme", "A_Points", "zdd", "zje", "zcb", "zlr", "SaleMoney"},
+         {"王建", "营业额", 2.0, 1, 123.45, 100.0, 23.45, 2.47});
+    stat("fhrbb_code", {"clientname", "code", "orderdate", "payment", "zje", "zcb", "zlr", "zfh", "username"},
+         {"东莞市鑫源五金店", NoteNo, QDateTime(QDate(2024, 1, 5), QTime(0, 0)), "月结", 123.45, 100.0, 23.45, 3, "张晓梅"});
+    stat("fhrbb_shch", {"CarNumber", "zdd", "zje", "zcb", "zlr"}, {"粤A·3K628", 1, 123.45, 100.0, 23.45});
+    stat("fhrbb_yearkh", QStringList{"客户名称", "总单数", "总金额", "年份"} + months,
+         QVariantList{"东莞市鑫源五金店", 1, 123.45, 2024} + monthValues);
+    stat("YearYWY", QStringList{"业务员", "总单数", "总金额", "年份"} + months,
+         QVariantList{"王建", 1, 123.45, 2024} + monthValues);
+    stat("EverydayLR", {"日期", "数量", "销售额", "成本额", "毛利润"}, {QDate(2024, 1, 5), 3.0, 123.45, 100.0, 23.45});
+    stat("EveryMonthLR", {"月份", "数量", "销售额", "成本额", "毛利润"}, {"2024年01月", 3.0, 123.45, 100.0, 23.45});
+    stat("ClientState", {"ClientCode", "ClientName", "ContactMan", "Tel", "LastDate", "FromDay"},
+         {"KH0008", "东莞市鑫源五金店", "赵敏", "0769-22456789", QDateTime(QDate(2024, 1, 5), QTime(0, 0)), 10});
+    stat("BillState", {"单据状态", "单数", "总金额", "数量"}, {"未打印", 1, 123.45, 3.0});
+
     ReportVariables& v = engine.variables();
     v.set(QStringLiteral("公司名称"), Company);
     v.set(QStringLiteral("送货备注"), QStringLiteral("货物请当面点清，如有质量问题请于七日内提出，逾期恕不负责。"));
@@ -209,6 +237,23 @@ QStringList ExpectedTexts(const Shipped& s)
         {"S001", {"系统日志", "192.168.1.20", "OFFICE-PC"}},
         {"D001", {"短信常用语", "节日问候", "张晓梅"}},
         {"E001", {"短信发送记录", "13922881234", "OFFICE-PC"}},
+        {"R001", {"客户销售报表", "东莞市鑫源五金店", "123.45"}},
+        {"R002", {"产品销售报表", "镀锌角码", "123.45"}},
+        {"R003", {"业务员业绩报表", "王建", "2%", "2.47"}},
+        {"R004", {"单据列表", NoteNo, "123.45"}},
+        {"R005", {"送货车号汇总表", "粤A·3K628", "123.45"}},
+        {"R006", {"客户年度汇总表", "东莞市鑫源五金店", "十二月", "123.45"}},
+        {"R007", {"业务员年度汇总表", "王建", "十二月", "123.45"}},
+        {"R008", {"每日利润汇总表", "2024-01-05", "123.45"}},
+        {"R009", {"每月利润汇总表", "2024年01月", "123.45"}},
+        {"R010", {"客户送货状况查询", "东莞市鑫源五金店", "2024-01-05"}},
+        {"R011", {"单据状态汇总表", "未打印", "123.45"}},
+        {"T001", {"客户销售报表(图形)", "东莞市鑫源五金店", "123.45"}},
+        {"T002", {"产品销售报表(图形)", "镀锌角码", "123.45"}},
+        {"T003", {"业务员业绩报表(图形)", "王建", "123.45"}},
+        {"T004", {"送货车号汇总表(图形)", "粤A·3K628", "123.45"}},
+        {"T005", {"每日利润汇总表(图形)", "2024-01-05", "123.45"}},
+        {"T006", {"每月利润汇总表(图形)", "2024年01月", "123.45"}},
     };
     return lists.value(s.code);
 }
