@@ -293,7 +293,7 @@ TEST_P(StatisticsWindowTest, DesignTakesTheTemplateShownLastUntilTheViewChanges)
     window->printView(StatView::Customer, "design");
     ASSERT_EQ(lists.calls, QStringList({"preview T001", "design T001"}));
     const ListPrintJob& chart = lists.jobs.first();
-    EXPECT_EQ(chart.logSubject, QStringLiteral("[客户销售报表(图形)]"));
+    EXPECT_EQ(chart.logSubject, "[" + window->viewCaption(StatView::Customer) + "(图形)]");
     EXPECT_EQ(chart.datasetName, QStringLiteral("fhrbb_kh"));
     EXPECT_TRUE(chart.variables.contains(qMakePair(QStringLiteral("制单人"), services->operatorSession().name)));
     EXPECT_EQ(store->main().query(chart.sql, chart.params).next(), true);

@@ -101,8 +101,9 @@ QString FooterSumsStatement(const QString& statement, const QList<StatColumn>& c
     for (const StatColumn& c : columns) {
         if (c.footer != FooterKind::Sum)
             continue;
-        // "b.Bz"-style fields are shown by their last part.
-        const QString field = c.column.field.section(QLatin1Char('.'), -1).toLower();
+        // "b.Bz"-style fields are shown by their last part; the case stays,
+        // as the server keeps the schema's mixed-case names ("UnitWeight").
+        const QString field = c.column.field.section(QLatin1Char('.'), -1);
         parts.append(QStringLiteral("SUM(t.%1) AS %2").arg(QuoteIdentifier(field), QuoteIdentifier(field)));
     }
     return QStringLiteral("SELECT %1 FROM (%2) AS t").arg(parts.join(QStringLiteral(", ")), statement);
