@@ -6,6 +6,7 @@
 #include "exchange/SpreadsheetReader.h"
 
 #include "core/MoneyToCapital.h"
+#include "core/NumberFormat.h"
 #include "cli/MasterJson.h"
 #include "exchange/ListExports.h"
 #include "masterdata/MasterRecordKind.h"
@@ -878,14 +879,17 @@ int cmdExport(const Context& c)
     return 0;
 }
 
-// One cell of a statistics row as plain text: numbers with two decimals
+// One cell of a statistics row as plain text: numbers with two decimals or their mask
 // (counts whole), dates as yyyy-MM-dd, empty for no value.
-QString statCell(const QVariant& value, ColumnKind kind)
+QString statCell(const QVariant& value, const GridColumn& column)
 {
     if (value.isNull())
         return {};
-    switch (kind) {
+    switch (column.kind) {
     case ColumnKind::Number:
+        // A rate keeps its own form ("2%"); amounts two decimals.
+        if (!column.displayMask.isEmpty())
+            return FormatNumber(value.toDouble(), column.displayMask);
         return QString::number(value.toDouble(), 'f', 2);
     case ColumnKind::Integer:
         return QString::number(value.toLongLong());
@@ -974,7 +978,7 @@ int cmdStats(const Context& c)
     for (const QVariantMap& row : ReadRows(query)) {
         QStringList cells;
         for (const GridColumn& column : columns)
-            cells << field(statCell(row.value(column.field), column.kind));
+            cells << field(statCell(row.value(column.field), column));
         c.out << cells.join(separator) << Qt::endl;
     }
     return 0;

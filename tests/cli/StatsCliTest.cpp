@@ -73,6 +73,9 @@ TEST_P(StatsCliTest, ViewsPrintOneRowPerLine)
         {{"stats", "product", "--from", "2026-01-01", "--to", "2026-12-31"},
          "P1\t货品P1\t\t\t\t2\t2.00\t130.00\t78.00\t52.00\nP2\t货品P2\t\t\t\t1\t1.00\t50.50\t20.00\t30.50\n"},
         {{"stats", "salesman", "--from", "2026-01-01", "--to", "2026-12-31", "--paid"}, ""},
+        // The shipped salesmen earn 2 % of turnover.
+        {{"stats", "salesman", "--from", "2026-01-01", "--to", "2026-12-31"},
+         "张三\t2\t150.50\t80.00\t70.50\t营业额\t2%\t3.01\n李四\t1\t30.00\t18.00\t12.00\t营业额\t2%\t0.60\n"},
         {{"stats", "vehicle", "--from", "2026-01-01", "--to", "2026-12-31"}, "\t2\t180.50\t98.00\t82.50\n"},
     };
     for (const Case& c : cases) {
