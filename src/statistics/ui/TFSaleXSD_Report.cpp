@@ -675,8 +675,11 @@ void TFSaleXSD_Report::showSummary(Page& p, const QList<QVariantMap>& rows)
     p.quiet = true;
     p.model->setRows(rows);
     FillSummaryFooter(*p.grid, *p.model, p.columns);
-    if (p.chart)
-        p.chart->showData(VisibleChartData(ChartDataOf(p.view, p.model->shownRows()), m_visibility));
+    if (p.chart) {
+        StatChartData data = VisibleChartData(ChartDataOf(p.view, p.model->shownRows()), m_visibility);
+        data.title = p.caption; // the firm's words rename the view's caption
+        p.chart->showData(data);
+    }
     if (p.model->rowCount() > 0)
         p.grid->setCurrentRow(0);
     p.quiet = false;
