@@ -5,7 +5,7 @@
 // baseline.
 //
 //   bench_stats [--notes N] [--plans]   (default 200000 notes of 10 lines;
-//   --plans prints how the engine runs each view's statements first)
+//   --plans prints how SQLite runs each view's statements first)
 //
 // With QUILLMARK_DB set to the libpq keywords of an empty PostgreSQL database
 // the same run measures PostgreSQL.
@@ -170,7 +170,12 @@ StatQuery bareDetail(StatView view, const QVariantMap& row)
 void printPlans()
 {
     const Dialect& d = db().dialect();
-    const QString explain = d.isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+    // The server's EXPLAIN cannot be a prepared statement, and every statement here is one.
+    if (d.isPostgres()) {
+        std::printf("--plans: SQLite only\n");
+        return;
+    }
+    const QString explain = QStringLiteral("EXPLAIN QUERY PLAN ");
     for (StatView view : kViews) {
         const QList<StatQuery> queries = {SummaryQuery(d, view, wholeYear()), DetailQuery(d, view, wholeYear(), largestRow(view))};
         for (const StatQuery& s : queries) {

@@ -87,6 +87,15 @@ StatQuery detailWhere(const Dialect& d, const ReportCondition& condition, const 
     return q;
 }
 
+// The lines of the summary row whose key is `value`: a row grouped on no
+// value (notes without a vehicle, say) has its lines too.
+StatQuery detailOfKey(const Dialect& d, const ReportCondition& condition, const char* column, const QVariant& value)
+{
+    if (value.isNull())
+        return detailWhere(d, condition, QStringLiteral(" AND %1 IS NULL").arg(QLatin1String(column)));
+    return detailWhere(d, condition, QStringLiteral(" AND %1 = ?").arg(QLatin1String(column)), {value});
+}
+
 StatQuery noDetail()
 {
     return {detailSelect() + QStringLiteral(" AND 1 = 0"), {}};
@@ -238,22 +247,21 @@ StatQuery DetailQuery(const Dialect& d, StatView view, const ReportCondition& co
         return noDetail();
     switch (view) {
     case StatView::Customer:
-        return detailWhere(d, condition, QStringLiteral(" AND a.clientcode = ?"), {row.value(u("clientcode"))});
+        return detailOfKey(d, condition, "a.clientcode", row.value(u("clientcode")));
     case StatView::Product:
-        return detailWhere(d, condition, QStringLiteral(" AND b.itemcode = ?"), {row.value(u("itemcode"))});
+        return detailOfKey(d, condition, "b.itemcode", row.value(u("itemcode")));
     case StatView::Salesman:
-        return detailWhere(d, condition, QStringLiteral(" AND a.handman = ?"), {row.value(u("handman"))});
+        return detailOfKey(d, condition, "a.handman", row.value(u("handman")));
     case StatView::Vehicle:
-        return detailWhere(d, condition, QStringLiteral(" AND a.CarNumber = ?"), {row.value(u("CarNumber"))});
+        return detailOfKey(d, condition, "a.CarNumber", row.value(u("CarNumber")));
     case StatView::CustomerMonths:
     case StatView::SalesmanMonths: {
         const int year = row.value(u("年份")).toInt();
         if (year <= 0)
             return noDetail();
         const bool customers = view == StatView::CustomerMonths;
-        return detailWhere(d, overDays(condition, QDate(year, 1, 1), QDate(year, 12, 31)),
-                           customers ? QStringLiteral(" AND a.clientname = ?") : QStringLiteral(" AND a.handman = ?"),
-                           {row.value(customers ? u("客户名称") : u("业务员"))});
+        return detailOfKey(d, overDays(condition, QDate(year, 1, 1), QDate(year, 12, 31)),
+                           customers ? "a.clientname" : "a.handman", row.value(customers ? u("客户名称") : u("业务员")));
     }
     case StatView::Day: {
         const QDate day = dateValue(row.value(u("日期")));

@@ -53,7 +53,13 @@ TEST_P(ListTemplateManagerTest, ListsTheListTemplatesByCodeWithoutCourierBills)
     QStringList codes;
     for (const ListTemplateRow& r : ListTemplateManager(db()).listTemplates())
         codes << r.code;
-    EXPECT_EQ(codes, (QStringList{"A001", "B001", "C001", "D001", "E001", "P001", "S001"}));
+    QStringList expected = {"A001", "B001", "C001", "D001", "E001", "P001"};
+    for (int i = 1; i <= 11; ++i)
+        expected << QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+    expected << "S001";
+    for (int i = 1; i <= 6; ++i)
+        expected << QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(codes, expected);
 }
 
 TEST_P(ListTemplateManagerTest, ImportStoresTheFileWithWhoAndWhen)

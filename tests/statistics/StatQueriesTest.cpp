@@ -292,6 +292,10 @@ TEST_P(StatQueriesTest, DetailsHoldTheLinesBehindTheRow)
         EXPECT_TRUE(detail(view, y2026, {}).isEmpty());
     EXPECT_TRUE(detail(StatView::NoteStatus, y2026, {{u("单据状态"), u("已打印")}}).isEmpty());
 
+    // Notes without a vehicle make a row of their own, and have lines behind it.
+    db->exec(QStringLiteral("UPDATE Xsfh SET CarNumber = NULL WHERE code = 'N6'"));
+    EXPECT_EQ(codes(detail(StatView::Vehicle, y2026, {{"CarNumber", QVariant()}})), (QStringList{"N6:P3", "N6:P1"}));
+
     // Line and note remarks are told apart.
     db->exec(QStringLiteral("UPDATE Xsfh SET bz = 'note' WHERE code = 'N3'"));
     db->exec(QStringLiteral("UPDATE Xsfh_Content SET bz = 'line' WHERE mainform = 'N3'"));

@@ -35,7 +35,9 @@ const ExpectedRow ReportRows[] = {
     {73, "A", "标准模板十（繁体）", "", "〖2等分〗"},
 };
 
-const char* const ListCodes[] = {"B001", "C001", "D001", "E001", "P001", "S001"};
+const char* const ListCodes[] = {"B001", "C001", "D001", "E001", "P001", "R001", "R002", "R003", "R004",
+                                 "R005", "R006", "R007", "R008", "R009", "R010", "R011", "S001", "T001",
+                                 "T002", "T003", "T004", "T005", "T006"};
 
 int count(Database& db, const char* table)
 {
@@ -107,6 +109,12 @@ TEST_P(ListTemplatesTest, ShipsOneTemplatePerListCode)
     const QHash<QString, QString> names = {
         {"B001", "客户报价列表"}, {"C001", "客户列表"},   {"D001", "短信常用语"},
         {"E001", "短信发送记录"}, {"P001", "产品列表"},   {"S001", "系统日志"},
+        {"R001", "客户销售报表"}, {"R002", "产品销售报表"}, {"R003", "业务员业绩报表"},
+        {"R004", "单据列表"}, {"R005", "送货车号汇总表"}, {"R006", "客户年度汇总表"},
+        {"R007", "业务员年度汇总表"}, {"R008", "每日利润汇总表"}, {"R009", "每月利润汇总表"},
+        {"R010", "客户送货状况查询"}, {"R011", "单据状态汇总表"},
+        {"T001", "客户销售报表(图形)"}, {"T002", "产品销售报表(图形)"}, {"T003", "业务员业绩报表(图形)"},
+        {"T004", "送货车号汇总表(图形)"}, {"T005", "每日利润汇总表(图形)"}, {"T006", "每月利润汇总表(图形)"},
     };
     QSqlQuery q = db->query("SELECT A_Code, A_Name, A_Memo, A_ModifyMaker, A_Report FROM tReportInfo ORDER BY A_Code");
     for (const char* code : ListCodes) {
@@ -128,8 +136,10 @@ TEST_P(ListTemplatesTest, AnOlderDatabaseReceivesThemOnce)
     db->exec("UPDATE SchemaVersion SET Version = 4");
     SchemaManager::ensure(*db, SchemaManager::Kind::Main);
     SchemaManager::ensure(*db, SchemaManager::Kind::Main);
-    EXPECT_EQ(count(*db, "tReportInfo"), 7);
+    // The six lists, the user's own R001 kept as it is, the other statistics lists.
+    EXPECT_EQ(count(*db, "tReportInfo"), 23);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tReportInfo WHERE A_Code = 'S001'").toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT A_Name FROM tReportInfo WHERE A_Code = 'R001'").toString(), QStringLiteral("送货统计"));
 }
 
 QM_ON_BOTH_ENGINES(ListTemplatesTest);
