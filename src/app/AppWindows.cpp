@@ -28,6 +28,7 @@
 #include "masterdata/ui/TFProduct.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
+#include "statistics/ui/TFSaleXSD_Report.h"
 #include "store/DataStore.h"
 
 #include <QCoreApplication>
@@ -203,6 +204,9 @@ void RegisterAppWindows(TFMain& main)
             QTimer::singleShot(0, window, [window] { window->newNote(); });
         }
         return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_SaleReport"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFSaleXSD_Report(s, parent, &printingOf(main, s));
     });
     main.setWindowFactory(QStringLiteral("Act_SalesParam"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFrmGoodsOrderInfo(s, parent, parameterHooks(s));

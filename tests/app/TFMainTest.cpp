@@ -314,7 +314,7 @@ TEST_P(TFMainTest, PrintStyleOpensTheTemplateWindow)
     });
     main.command("Act_PrintStyle")->trigger();
     EXPECT_EQ(title, QStringLiteral("打印样式管理"));
-    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(rows, 23); // six lists, eleven statistics tables and six statistics charts
     EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '进入' AND A_ActLog = '打印样式设计'").toInt(),
               1);
 }

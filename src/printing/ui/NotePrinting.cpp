@@ -182,6 +182,8 @@ bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const N
     // Only a note template prints the prepared note and runs its event; a
     // statement printed while the note window is open is not that note.
     if (row.className != QLatin1String("A")) {
+        if (m_statementLines)
+            engine.setDataset(m_statementLines.get());
         const QString subject = m_logSubject;
         return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog,
                       [this, subject] { writePrintLog(subject); });
@@ -193,6 +195,11 @@ bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const N
         if (job)
             printEvent(job);
     });
+}
+
+void NotePrinting::setStatementLines(std::unique_ptr<report::MemoryDataset> lines)
+{
+    m_statementLines = std::move(lines);
 }
 
 void NotePrinting::writePrintLog(const QString& subject)

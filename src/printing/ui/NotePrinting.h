@@ -31,6 +31,7 @@ class TFrmBatchPrint;
 class TFrmSelectReport;
 
 namespace report {
+class MemoryDataset;
 struct PreparedPage;
 class ReportDataset;
 class ReportDesigner;
@@ -135,6 +136,9 @@ public:
     // The log subject of a statement (class "B") print, set by whoever
     // prepared the statement: "[" + window title + "]".
     void setStatementLogSubject(const QString& subject) { m_logSubject = subject; }
+    // The lines a statement (class "B") prints, set by whoever prepared the
+    // statement; they stay until replaced.
+    void setStatementLines(std::unique_ptr<report::MemoryDataset> lines);
 
     // The printer dialog state a job uses: set from NotePrintSettings by
     // every default print and left alone by the chooser.
@@ -186,6 +190,7 @@ private:
     NoteTemplateStore m_templates;
     std::shared_ptr<Job> m_job;
     QString m_logSubject;
+    std::unique_ptr<report::MemoryDataset> m_statementLines;
     // Added to the print log line: how the printing system reported the job.
     QString m_printLogNote;
     bool m_showDialog = true;
