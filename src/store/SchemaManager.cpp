@@ -81,6 +81,12 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                             .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
                                  d.right(QStringLiteral("code"), width)));
         },
+        // 9: the text-message provider's address, empty until the firm
+        // buys an account.
+        [](Database& db) {
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM DataBaseInfo WHERE ID = ?"), {1203}).isValid())
+                db.exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, '')"), {1203});
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {
