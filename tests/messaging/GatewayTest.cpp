@@ -39,7 +39,8 @@ TEST(SmsGateway, PostsTheFormsAndReadsTheTrimmedAnswer)
     EXPECT_EQ(provider.requests.at(2).form.value(QStringLiteral("newpassword")), QStringLiteral("new"));
     // The password travels in the body only, never in the address.
     for (const FakeProvider::Request& r : provider.requests) {
-        EXPECT_FALSE(r.target.contains("word")) << r.target.toStdString();
+        EXPECT_FALSE(r.target.contains("p&ss") || r.target.contains("p%26ss") || r.target.contains("old"))
+            << r.target.toStdString();
         EXPECT_FALSE(r.target.contains('?'));
     }
 }

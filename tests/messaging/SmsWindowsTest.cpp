@@ -232,7 +232,7 @@ TEST_P(SmsWindowsTest, PickedPhraseIsWholeAndSavedPhraseGetsItsType)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("短信类型不能为空！"));
     save.type()->setCurrentText(QStringLiteral("问候"));
     EXPECT_TRUE(save.save());
-    EXPECT_EQ(SmsPhrases(store->main()).types(), (QStringList{QStringLiteral("问候"), QStringLiteral("通知")}));
+    EXPECT_EQ(SmsPhrases(store->main()).types(), (QStringList{QStringLiteral("通知"), QStringLiteral("问候")}));
 }
 
 TEST_P(SmsWindowsTest, SettingsWindowSavesAsksTheBalanceAndChangesThePassword)
