@@ -205,6 +205,9 @@ int cmdSettings(const Context& c)
     const QString verb = arg(c, 1, "get 或 set");
     const int id = intArg(arg(c, 2, "参数编号"), "参数编号");
     if (verb == QLatin1String("get")) {
+        // The messaging account's password is kept for the provider only and never shown.
+        if (id == 1035)
+            throw CliError{QStringLiteral("系统参数 1035（短信账号密码）不能显示。")};
         auto store = c.openStore();
         c.out << Settings(store->main()).text(id) << Qt::endl;
         return 0;

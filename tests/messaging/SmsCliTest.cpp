@@ -68,8 +68,11 @@ TEST(SmsCli, SendsSignedLogsAndReportsEveryAnswer)
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("(50元)")));
     EXPECT_EQ(provider.requests.last().form.value(QStringLiteral("password")), QStringLiteral("secret-pw"));
-    // The system log never holds the password.
+    // The system log never holds the password, and the settings never show it.
     r = cli(dir.path(), {QStringLiteral("log")});
+    EXPECT_FALSE(r.out.contains(QStringLiteral("secret-pw")));
+    r = cli(dir.path(), {QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("1035")});
+    EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(r.out.contains(QStringLiteral("secret-pw")));
 }
 
