@@ -26,6 +26,11 @@
 #include "masterdata/ui/NameListWindow.h"
 #include "masterdata/ui/TFClient.h"
 #include "masterdata/ui/TFProduct.h"
+#include "messaging/ui/TFrmBaseSMS.h"
+#include "messaging/ui/TFrmSMS.h"
+#include "messaging/ui/TFrmSMSSend.h"
+#include "messaging/ui/TFrmSMSSendEvent.h"
+#include "messaging/ui/TFrmSMSinfo.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
 #include "statistics/ui/TFSaleXSD_Report.h"
@@ -48,7 +53,17 @@ NotePrinting& printingOf(TFMain& main, Services& services)
 {
     if (auto* p = main.findChild<NotePrinting*>(QString(), Qt::FindDirectChildrenOnly))
         return *p;
-    return *new NotePrinting(services, &main);
+    auto* printing = new NotePrinting(services, &main);
+    // A printed note offers its text message when the settings ask for it.
+    printing->setMessageHook([&services](QWidget* window, const PrintedNoteMessage& printed) {
+        NoteMessage note;
+        note.mobile = printed.mobile.trimmed();
+        note.contact = printed.contact;
+        note.code = printed.code;
+        note.orderDate = printed.orderDate.date();
+        OpenNoteMessageWindow(services, window, note);
+    });
+    return *printing;
 }
 
 // The note window's print commands with the courier bills, made on first use.
@@ -198,6 +213,11 @@ void RegisterAppWindows(TFMain& main)
     main.setWindowFactory(QStringLiteral("Act_Sales"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFSaleXSD(s, parent);
         window->setPrintCommands(&courierOf(main, s));
+        // A saved note offers its text message when the settings ask for it ("1").
+        window->setSavedHook([&s](QWidget* noteWindow, const QString& code) {
+            if (s.settings().value(1041) == QLatin1String("1"))
+                OpenNoteMessageWindow(s, noteWindow, code);
+        });
         // Opened at start with a new note, as the start-up option asks.
         if (parent && parent->property(kNewNoteAtStart).toBool()) {
             parent->setProperty(kNewNoteAtStart, false);
@@ -218,6 +238,18 @@ void RegisterAppWindows(TFMain& main)
                                  printing->variables().set(name, value);
                          });
         return window;
+    });
+    main.setWindowFactory(QStringLiteral("Act_SMSSend"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmSMSSend(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_SMSInfo"), [](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmSMSinfo(s, parent);
+    });
+    main.setWindowFactory(QStringLiteral("Act_SMSSendQuery"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmSMSSendEvent(s, parent, &printingOf(main, s));
+    });
+    main.setWindowFactory(QStringLiteral("Act_BaseSMS"), [&main](Services& s, QWidget* parent) -> QWidget* {
+        return new TFrmBaseSMS(s, parent, &printingOf(main, s));
     });
     // The user window opens the rights window too ("权限分配").
     main.setWindowFinder(QStringLiteral("Act_User"), [](QWidget* owner) -> QWidget* { return TFrmUser::find(owner); });

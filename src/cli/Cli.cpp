@@ -10,6 +10,11 @@
 #include "cli/MasterJson.h"
 #include "exchange/ListExports.h"
 #include "masterdata/MasterRecordKind.h"
+#include "messaging/SendLog.h"
+#include "messaging/SmsGateway.h"
+#include "messaging/SmsSender.h"
+#include "messaging/SmsSettings.h"
+#include "messaging/SmsTexts.h"
 #include "store/DisplaySettings.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
@@ -97,6 +102,10 @@ const char* const kUsage =
     "                              送货报表统计（按客户、产品、业务员、送货车号、日、月），每行一条，栏目以制表符分隔；\n"
     "                              --printed/--signed/--paid 只统计已打印/已签回/已收款的单据（含作废单），否则不含作废单；\n"
     "                              --csv 输出带标题行的逗号分隔文本\n"
+    "  sms send --to NUMBERS [--user CODE] TEXT  发送短信（多个号码用逗号分隔；按短信设置加签名），写入短信发送记录；\n"
+    "                              输出结果提示，未发送成功时退出码为 1\n"
+    "  sms balance                 查询短信账户余额\n"
+    "  sms log [--last N]          短信发送记录（最近 N 条）\n"
     "  import products|customers FILE [--sheet NAME] [--auto-number]  从 .xlsx/.xls/.csv 导入产品或客户资料：\n"
     "                              按第一行的标准标题（产品编号、产品名称、规格…）对应字段，输出导入条数和失败的行\n"
     "\n"
@@ -203,6 +212,9 @@ int cmdSettings(const Context& c)
     const QString verb = arg(c, 1, "get 或 set");
     const int id = intArg(arg(c, 2, "参数编号"), "参数编号");
     if (verb == QLatin1String("get")) {
+        // The messaging account's password is kept for the provider only and never shown.
+        if (id == 1035)
+            throw CliError{QStringLiteral("系统参数 1035（短信账号密码）不能显示。")};
         auto store = c.openStore();
         c.out << Settings(store->main()).text(id) << Qt::endl;
         return 0;
@@ -982,6 +994,88 @@ int cmdStats(const Context& c)
         c.out << cells.join(separator) << Qt::endl;
     }
     return 0;
+// Operator `code` as the session of a command that writes in his name.
+void logInAs(Services& services, Database& db, const QString& code)
+{
+    QSqlQuery op = db.query(QStringLiteral("SELECT A_Code, A_Name, A_LookSell, A_Flag FROM Employee WHERE A_Code = ?"),
+                            {code});
+    if (!op.next())
+        throw CliError{QStringLiteral("没有该用户帐号！")};
+    services.operatorSession().code = op.value(0).toString();
+    services.operatorSession().name = op.value(1).toString();
+    services.operatorSession().lookSell = op.value(2).toInt() != 0;
+    services.operatorSession().superUser = op.value(3).toInt() != 0;
+}
+
+// Messages are Chinese texts over several lines; the command line shows them as they are.
+int printSmsMessage(const Context& c, const Prompter::Message& message, bool success)
+{
+    (success ? c.out : c.err) << message.text << Qt::endl;
+    return success ? 0 : 1;
+}
+
+int cmdSms(const Context& c)
+{
+    const QString verb = arg(c, 1, "send、balance 或 log");
+    if (verb == QLatin1String("log")) {
+        int last = -1;
+        for (int i = 2; i < c.args.size(); ++i) {
+            if (c.args.at(i) == QLatin1String("--last"))
+                last = intArg(arg(c, ++i, "条数"), "条数");
+            else
+                throw CliError{QStringLiteral("未知的选项：%1").arg(c.args.at(i))};
+        }
+        auto store = c.openStore();
+        for (const SendLogEntry& e : SendLog(store->sendLog()).last(last)) {
+            QString text = e.text;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            c.out << QStringList{QString::number(e.id), Dialect::dateTimeText(e.time), e.userCode, e.user, e.mobiles,
+                                 text, e.pcName, e.pcIp}
+                         .join(QLatin1Char('\t'))
+                  << Qt::endl;
+        }
+        return 0;
+    }
+    auto store = c.openStore();
+    const SmsSettings settings = SmsSettings::read(store->main());
+    SmsGateway gateway(settings.gatewayAddress);
+    if (verb == QLatin1String("balance")) {
+        if (c.args.size() > 2)
+            throw CliError{QStringLiteral("未知的选项：%1").arg(c.args.at(2))};
+        if (settings.account.trimmed().isEmpty())
+            throw CliError{QStringLiteral("短信账号不能为空！")};
+        const GatewayReply reply = gateway.Remoney(settings.account, settings.password);
+        if (reply.status == GatewayReply::Status::Refused)
+            throw CliError{reply.text};
+        const AccountAnswer answer = ReadBalanceAnswer(reply);
+        return printSmsMessage(c, AccountAnswerMessage(answer), answer.kind == AccountAnswer::Kind::Balance);
+    }
+    if (verb != QLatin1String("send"))
+        throw CliError{QStringLiteral("未知的 sms 命令：%1").arg(verb)};
+    QString to;
+    QString user = QStringLiteral("admin");
+    QStringList words;
+    for (int i = 2; i < c.args.size(); ++i) {
+        if (c.args.at(i) == QLatin1String("--to"))
+            to = arg(c, ++i, "接收号码");
+        else if (c.args.at(i) == QLatin1String("--user"))
+            user = arg(c, ++i, "操作员编号");
+        else
+            words << c.args.at(i);
+    }
+    const QString content = words.join(QLatin1Char(' '));
+    if (to.trimmed().isEmpty())
+        throw CliError{QStringLiteral("手机号码不能为空！")};
+    if (content.trimmed().isEmpty())
+        throw CliError{QStringLiteral("短信内容不能为空！")};
+    SilentPrompter prompter;
+    Services services(*store, prompter);
+    logInAs(services, store->main(), user);
+    // Signed as the bulk window signs, with its own auto-sign choice.
+    const QString text = SignMessage(content, settings.signature, settings.bulkAutoSign, settings.signAtHead);
+    SmsSender sender(services, store->sendLog(), gateway);
+    const SendOutcome outcome = sender.send(settings.account, settings.password, to, text);
+    return printSmsMessage(c, outcome.message, outcome.sent());
 }
 
 int dispatch(const Context& c)
@@ -1043,6 +1137,8 @@ int dispatch(const Context& c)
         return cmdExport(c);
     if (command == QLatin1String("stats"))
         return cmdStats(c);
+    if (command == QLatin1String("sms"))
+        return cmdSms(c);
     throw CliError{QStringLiteral("未知的命令：%1（quillmark-cli --help 列出所有命令）").arg(command)};
 }
 

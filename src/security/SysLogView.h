@@ -10,6 +10,7 @@ class QWidget;
 
 namespace qm {
 
+class Database;
 class Services;
 
 // One SysLog row as the viewer and its detail dialog show it.
@@ -48,6 +49,9 @@ struct ListPrintJob {
     QString logSubject;  // the print's log line: subject + " 打印成功！"
     // Report variables the job sets first ("制单人").
     QList<QPair<QString, QString>> variables;
+    // Where the rows are read; the main database when none (the send log
+    // keeps its rows in a database of its own).
+    Database* database = nullptr;
 };
 
 // How list templates are previewed, printed and designed; lent by the

@@ -99,6 +99,11 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
             shipListTemplates(db, QDateTime::currentDateTime(), codes);
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_handman ON Xsfh (handman, orderdate)"));
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_CarNumber ON Xsfh (CarNumber, orderdate)"));
+        // 11: the text-message provider's address, empty until the firm
+        // buys an account.
+        [](Database& db) {
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM DataBaseInfo WHERE ID = ?"), {1203}).isValid())
+                db.exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, '')"), {1203});
         },
     };
     static const std::vector<Migration> sendLogSteps = {};

@@ -90,7 +90,7 @@ QHash<int, SettingDefinition> buildTable()
     add(1072, Form::Digits).maxLength = 9;
 
     for (int id : {1024, 1025, 1030, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1044, 1125, 1129, 1146, 1180, 1200,
-                   1201, 1202})
+                   1201, 1202, 1203})
         add(id, Form::Text);
     // Defaults of a new note's header fields, which hold 50 characters.
     for (int id = 1075; id <= 1079; ++id)

@@ -324,8 +324,32 @@ TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
     TFMain main(*services);
     RegisterAppWindows(main);
     main.show();
-    main.command("Act_BaseSMS")->trigger();
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("“短信常用短语”功能暂未开放。"));
+    main.command("Act_SaleReport")->trigger();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("“送货报表”功能暂未开放。"));
+}
+
+// The messaging commands open their windows, each logging its entry.
+TEST_P(TFMainTest, MessagingCommandsOpenTheirWindows)
+{
+    TFMain main(*services);
+    RegisterAppWindows(main);
+    main.show();
+    const QList<QPair<const char*, QString>> commands = {{"Act_SMSSend", QStringLiteral("短信发送（严禁使用本软件发送非法短信）")},
+                                                         {"Act_SMSInfo", QStringLiteral("短信设置")},
+                                                         {"Act_SMSSendQuery", QStringLiteral("短信发送记录")},
+                                                         {"Act_BaseSMS", QStringLiteral("短信常用短语库")}};
+    for (const auto& [command, title] : commands) {
+        QString shown;
+        QTimer::singleShot(0, &main, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_TRUE(window);
+            shown = window->windowTitle();
+            window->close();
+        });
+        main.command(command)->trigger();
+        EXPECT_EQ(shown, title) << command;
+    }
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '进入' AND A_ActLog LIKE '短信%'").toInt(), 4);
 }
 
 // 使用帮助 opens the manual built with the program, and every page part and

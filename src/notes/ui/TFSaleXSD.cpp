@@ -1089,6 +1089,8 @@ bool TFSaleXSD::saveNote()
     loadLists();
     m_list->refreshKeepingCurrent(m_savedCode);
     showCurrentNote();
+    if (m_savedHook)
+        m_savedHook(this, m_savedCode);
     afterSave();
     return true;
 }

@@ -50,6 +50,9 @@ public:
     void setExportFileChooser(SaveFileChooser chooser) { m_exportChooser = std::move(chooser); }
     // How "批处理" runs its window: exec() unless replaced (tests drive it).
     void setBatchRunner(std::function<int(QDialog&)> runner) { m_batchRunner = std::move(runner); }
+    // Runs after every successful save, before the after-save action, with
+    // the note's number (the messaging side offers its text message here).
+    void setSavedHook(std::function<void(QWidget* window, const QString& code)> hook) { m_savedHook = std::move(hook); }
 
     bool isEditing() const { return m_controller.isEditing(); }
     QString editingNoteCode() const { return m_controller.editingCode(); }
@@ -151,6 +154,7 @@ private:
     NotePrintCommands* m_printCommands = nullptr;
     SaveFileChooser m_exportChooser;
     std::function<int(QDialog&)> m_batchRunner;
+    std::function<void(QWidget*, const QString&)> m_savedHook;
     QString m_commandCaption;
     NoteDraft m_draft;
     NoteWindowController m_controller;

@@ -328,7 +328,8 @@ void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool prev
         engine.reportTemplate()->title = row->name;
         for (const auto& [name, value] : job.variables)
             m_variables.set(name, value);
-        engine.setDataset(NotePrintData::readDataset(job.datasetName, m_services.db(), job.sql, job.params));
+        engine.setDataset(NotePrintData::readDataset(job.datasetName, job.database ? *job.database : m_services.db(),
+                                                     job.sql, job.params));
         const QString subject = job.logSubject;
         // List templates go to the default printer with the printer dialog.
         output(parent, engine, row->name, !preview, QString(), true, [this, subject] { writePrintLog(subject); });
