@@ -47,6 +47,17 @@ namespace {
 // Set on the main window while the note window it opens next starts a new note.
 const char* const kNewNoteAtStart = "quillmarkNewNoteAtStart";
 
+// The text-message window over a note that was printed or is being tracked.
+void offerNoteMessage(Services& services, QWidget* window, const PrintedNoteMessage& printed)
+{
+    NoteMessage note;
+    note.mobile = printed.mobile.trimmed();
+    note.contact = printed.contact;
+    note.code = printed.code;
+    note.orderDate = printed.orderDate.date();
+    OpenNoteMessageWindow(services, window, note);
+}
+
 // The main window's printing service, made on first use (after the login,
 // so it reads the session's settings and the company name).
 NotePrinting& printingOf(TFMain& main, Services& services)
@@ -56,12 +67,7 @@ NotePrinting& printingOf(TFMain& main, Services& services)
     auto* printing = new NotePrinting(services, &main);
     // A printed note offers its text message when the settings ask for it.
     printing->setMessageHook([&services](QWidget* window, const PrintedNoteMessage& printed) {
-        NoteMessage note;
-        note.mobile = printed.mobile.trimmed();
-        note.contact = printed.contact;
-        note.code = printed.code;
-        note.orderDate = printed.orderDate.date();
-        OpenNoteMessageWindow(services, window, note);
+        offerNoteMessage(services, window, printed);
     });
     return *printing;
 }
@@ -71,7 +77,12 @@ CourierCommands& courierOf(TFMain& main, Services& services)
 {
     if (auto* c = main.findChild<CourierCommands*>(QString(), Qt::FindDirectChildrenOnly))
         return *c;
-    return *new CourierCommands(printingOf(main, services), &main);
+    auto* courier = new CourierCommands(printingOf(main, services), &main);
+    // "发送短信" of the tracking window.
+    courier->setMessageHook([&services](QWidget* window, const PrintedNoteMessage& note) {
+        offerNoteMessage(services, window, note);
+    });
+    return *courier;
 }
 
 // What the parameters window borrows from printing: the printers, the
