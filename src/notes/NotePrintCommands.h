@@ -32,6 +32,7 @@ public:
         ChoosePrint,   // "选择格式打印"
         ChoosePreview, // "选择格式预览"
         BatchPrint,    // "批量打印": the batch window, starting at this note
+        BlankPrint,    // "打印空白单据": the batch window, blank forms ticked
     };
     // Called when a print marked the note printed, with its number: the
     // window reads its list and current note again.

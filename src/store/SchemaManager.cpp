@@ -81,6 +81,9 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                             .arg(d.year(QStringLiteral("makedate")), d.month(QStringLiteral("makedate")),
                                  d.right(QStringLiteral("code"), width)));
         },
+        // 9: numbers printed on blank note forms are kept here until a note
+        // is saved under them, so the numbering never hands them out again.
+        [](Database& db) { createTable(db, ReservedCodeTable()); },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {
