@@ -25,6 +25,7 @@
 #include "security/OperatorSession.h"
 #include "security/SysLog.h"
 #include "report/PageRenderers.h"
+#include "report/ReportTemplate.h"
 #include "report/ReportEngine.h"
 #include "security/Services.h"
 #include "core/Prompter.h"

@@ -228,10 +228,12 @@ TEST_P(BatchPrintTest, BlankFormsCarryReservedNumbersTheNextNoteFollows)
     // Each form shows its maker and nothing of a written note.
     for (const report::PreparedPage& page : previews[0]->pages())
         for (const report::PagePrimitive& item : page.items) {
-            if (item.objectName == QLatin1String("UserName"))
+            if (item.objectName == QLatin1String("UserName")) {
                 EXPECT_EQ(item.text, QStringLiteral("张三"));
-            if (item.objectName == QLatin1String("SumMoneyN") || item.objectName == QLatin1String("TheHK"))
+            }
+            if (item.objectName == QLatin1String("SumMoneyN") || item.objectName == QLatin1String("TheHK")) {
                 EXPECT_TRUE(item.text.isEmpty());
+            }
         }
     EXPECT_EQ(templateDb->scalar(QStringLiteral("SELECT COUNT(*) FROM Xsfh_Content1")).toInt(), 3);
     // The note saved after the forms takes the number after them.

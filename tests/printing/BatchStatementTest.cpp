@@ -66,19 +66,26 @@ protected:
     double directSum(const QStringList& customers, ReportStatus status)
     {
         double sum = 0;
-        QSqlQuery notes = db().query(QStringLiteral("SELECT code, clientcode, orderdate, sk, zf FROM Xsfh"));
-        while (notes.next()) {
-            const QDate day = Dialect::toDateTime(notes.value(2)).date();
+        // Read whole first: PostgreSQL drops a result when another query runs.
+        QList<QVariantList> rows;
+        {
+            QSqlQuery q = db().query(QStringLiteral("SELECT code, clientcode, orderdate, sk, zf FROM Xsfh"));
+            while (q.next())
+                rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+        }
+        for (const QVariantList& note : rows) {
+            const auto value = [&note](int i) { return note.at(i); };
+            const QDate day = Dialect::toDateTime(value(2)).date();
             if (day < kFrom || day > kTo)
                 continue;
-            if (!customers.isEmpty() && !customers.contains(notes.value(1).toString()))
+            if (!customers.isEmpty() && !customers.contains(value(1).toString()))
                 continue;
-            const bool paid = notes.value(3).toInt() != 0;
-            const bool isVoid = notes.value(4).toInt() != 0;
+            const bool paid = value(3).toInt() != 0;
+            const bool isVoid = value(4).toInt() != 0;
             if ((status == ReportStatus::Any && isVoid) || (status == ReportStatus::Paid && !paid))
                 continue;
             sum += db().scalar(QStringLiteral("SELECT SUM(money) FROM Xsfh_Content WHERE mainform = ?"),
-                               {notes.value(0)})
+                               {value(0)})
                        .toDouble();
         }
         return sum;
@@ -179,8 +186,9 @@ TEST_P(BatchStatementTest, WindowPrintsOnePreviewOfTheChosenCustomers)
     for (const report::PreparedPage& page : previews[0]->pages())
         for (const report::PagePrimitive& item : page.items) {
             texts << item.text;
-            if (item.objectName == QLatin1String("Price") || item.objectName == QLatin1String("Money"))
+            if (item.objectName == QLatin1String("Price") || item.objectName == QLatin1String("Money")) {
                 EXPECT_TRUE(item.text.isEmpty());
+            }
         }
     const QString all = texts.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("D-02")));

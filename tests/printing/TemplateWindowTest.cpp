@@ -206,7 +206,8 @@ TEST_P(TemplateWindowTest, AddCopyEditAndDeleteRows)
     EXPECT_EQ(window->grid()->model()->rowCount(), 7);
 
     // A copy brings the source's name and design; its code is left to type.
-    QTest::keyClick(window.get(), Qt::Key_F4); // S001
+    window->grid()->setCurrentRow(5);
+    ASSERT_EQ(window->currentRow()->code, QStringLiteral("S001"));
     click(*window, "btn_Copy");
     ASSERT_TRUE(window->isEditing());
     EXPECT_EQ(window->nameBox()->text(), QStringLiteral("系统日志"));

@@ -261,9 +261,9 @@ TEST_P(NumberingTest, BlankFormsReserveTheirNumbers)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM ReservedCode").toInt(), 3);
     EXPECT_FALSE(db->scalar("SELECT 1 FROM ReservedCode WHERE code = ?", {stem + "004"}).isValid());
 
-    // A restarted sequence meets numbers in use and passes them.
-    rule("A", "XS", "月日", "001", "9");
-    EXPECT_EQ(ReserveBlankNoteCodes(*db, 2, "张三"), (QStringList{stem + "004", stem + "008"}));
+    // A number in use outside the month's sequence (made a year ago) is passed.
+    note(stem + "009", today.addYears(-1));
+    EXPECT_EQ(ReserveBlankNoteCodes(*db, 2, "张三"), (QStringList{stem + "008", stem + "010"}));
 }
 
 TEST_P(NumberingTest, BlankFormsWriteADatePartForEveryRule)

@@ -27,6 +27,7 @@
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
+#include <QCheckBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
