@@ -73,17 +73,20 @@ TEST_P(GalleryBatchTest, BlankFormsAndStatements)
     blank->blankBox()->setChecked(true);
     blank->blankNumbersBox()->setChecked(true);
     blank->copiesBox()->setValue(3);
+    blank->show();
     blank->confirm();
-    snap(blank, QStringLiteral("TFrmBatchPrint-blank"));
+    // The preview belongs to the window: its picture first.
     ASSERT_EQ(previews.size(), 1);
     snap(previews.takeFirst(), QStringLiteral("ReportPreview-blank"), QSize(1280, 800));
+    snap(blank, QStringLiteral("TFrmBatchPrint-blank"));
 
     const DateRange year = PeriodRange(NotePeriod::ThisYear);
     auto* statements = new TFrmBatchPrintAccount(printing, ReportCondition{year.from, year.to, ReportStatus::Any, {}});
+    statements->show();
     statements->confirm();
-    snap(statements, QStringLiteral("TFrmBatchPrintAccount"));
     ASSERT_EQ(previews.size(), 1);
     snap(previews.takeFirst(), QStringLiteral("ReportPreview-statements"), QSize(1280, 800));
+    snap(statements, QStringLiteral("TFrmBatchPrintAccount"));
 }
 
 } // namespace
