@@ -19,6 +19,7 @@
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
 #include "printing/BatchNotePrint.h"
+#include "printing/BatchStatementPrint.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/PrinterCalibration.h"
 #include "printing/PrinterCalibrationPage.h"
@@ -32,6 +33,7 @@
 #include "statistics/StatView.h"
 #include "security/SysLog.h"
 #include "report/PageRenderers.h"
+#include "report/ReportTemplate.h"
 #include "report/ReportEngine.h"
 #include "security/Services.h"
 #include "core/Prompter.h"
@@ -84,6 +86,9 @@ const char* const kUsage =
     "  print CODE… --pdf FILE [--template NAME或文件]  按默认（或指定名称、指定文件的）送货单打印样式把单据输出为 PDF；几张单据依次进同一个文件，每张从新的一页开始\n"
     "  print --from CODE --to CODE --pdf FILE  单号范围内（按文字比较，作废单也在内）的单据输出到同一个 PDF\n"
     "  print CODE… --printer NAME [--copies N] [--template NAME或文件] [--user CODE]  打印到打印机（几张单据为一个打印任务），等待打印任务结束；未完成时退出码为 1\n"
+    "  statement [--customer CODE…] --from DATE --to DATE [--printed|--signed|--paid] --pdf FILE [--template NAME] [--user CODE]\n"
+    "                              按默认（或指定名称的）对账单打印样式，把所有（或指定）客户在日期范围内的对账单输出到一个 PDF；\n"
+    "                              不指定状态时不含作废单，指定状态时只含该状态的单据（作废单也在内）\n"
     "  backup [FILE]               备份数据库（默认存入数据文件夹的 Backup 文件夹），输出备份文件\n"
     "  restore FILE [--yes]        检查并恢复备份文件；恢复前当前数据自动备份；--yes 不再询问\n"
     "  compact                     压缩整理数据库（其他电脑或程序正在使用数据时拒绝）\n"
@@ -456,6 +461,117 @@ int printBatch(const Context& c, Database& db, const SessionSettings& settings, 
     if (!sink.begin())
         throw CliError{sink.errorText()};
     const bool filled = AppendBatchNotes(db, engine, variables, codes, hidePrices, sink, &error);
+    if (!sink.finish() && filled)
+        throw CliError{sink.errorText()};
+    if (!filled)
+        throw CliError{error};
+    for (const QString& w : engine.warnings())
+        c.err << w << Qt::endl;
+    return 0;
+}
+
+QDate dateArg(const QString& text);
+
+// The statements of all or chosen customers for a period into one PDF,
+// through the same steps as the statements window.
+int cmdStatement(const Context& c)
+{
+    BatchStatementRequest request;
+    QStringList customers;
+    QString pdf;
+    QString templateName;
+    QString user = QStringLiteral("admin");
+    int statuses = 0;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString a = c.args.at(i);
+        if (a == QLatin1String("--customer")) {
+            customers << arg(c, ++i, "客户编号");
+            // Several codes may follow one --customer.
+            while (i + 1 < c.args.size() && !c.args.at(i + 1).startsWith(QLatin1String("--")))
+                customers << c.args.at(++i);
+        } else if (a == QLatin1String("--from")) {
+            request.condition.from = dateArg(arg(c, ++i, "日期"));
+        } else if (a == QLatin1String("--to")) {
+            request.condition.to = dateArg(arg(c, ++i, "日期"));
+        } else if (a == QLatin1String("--printed") || a == QLatin1String("--signed") || a == QLatin1String("--paid")) {
+            ++statuses;
+            request.condition.status = a == QLatin1String("--printed") ? ReportStatus::Printed
+                                       : a == QLatin1String("--signed") ? ReportStatus::Signed
+                                                                        : ReportStatus::Paid;
+        } else if (a == QLatin1String("--pdf")) {
+            pdf = arg(c, ++i, "PDF 文件");
+        } else if (a == QLatin1String("--template")) {
+            templateName = arg(c, ++i, "打印样式名称");
+        } else if (a == QLatin1String("--user")) {
+            user = arg(c, ++i, "操作员编号");
+        } else {
+            throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
+        }
+    }
+    if (!request.condition.from.isValid() || !request.condition.to.isValid())
+        throw CliError{QStringLiteral("缺少参数：--from 和 --to 的日期")};
+    if (pdf.isEmpty())
+        throw CliError{QStringLiteral("缺少参数：--pdf 的文件")};
+    if (statuses > 1)
+        throw CliError{QStringLiteral("--printed、--signed、--paid 只能选一个")};
+    request.chosenCustomers = !customers.isEmpty();
+    for (const QString& code : customers)
+        request.customerBox += (request.customerBox.isEmpty() ? QString() : QStringLiteral(",")) + code;
+
+    auto store = c.openStore();
+    Database& db = store->main();
+    SessionSettings settings;
+    settings.load(Settings(db));
+    QString maker;
+    bool ownOnly = false;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT A_Name, A_LookSelf FROM Employee WHERE A_Code = ?"), {user});
+        if (!q.next())
+            throw CliError{QStringLiteral("没有该用户帐号！")};
+        maker = q.value(0).toString();
+        ownOnly = q.value(1).toInt() != 0;
+    }
+    // As in the window: who may see only his own notes gets only their statements.
+    if (ownOnly)
+        request.condition.ownNotesOf = maker;
+    for (const QString& code : request.customerCodes())
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM Client WHERE code = ?"), {code}).isValid())
+            throw CliError{QStringLiteral("客户编号“%1”不存在").arg(code)};
+
+    NoteTemplateStore templates(store->templateDatabasePath());
+    if (!templates.exists()) {
+        QDir().mkpath(QFileInfo(templates.path()).absolutePath());
+        DataStore::openTemplateDatabase(templates.path());
+    }
+    std::optional<NoteTemplateRow> row;
+    if (templateName.isEmpty()) {
+        row = templates.defaultRow(QStringLiteral("B"));
+    } else {
+        for (const NoteTemplateRow& r : templates.rows(QStringLiteral("B")))
+            if (r.name == templateName)
+                row = r;
+        if (!row)
+            throw CliError{QStringLiteral("打印样式“%1”不存在").arg(templateName)};
+    }
+    if (!row)
+        throw CliError{kNoTemplateMessage};
+
+    report::ReportVariables variables;
+    NotePrintData::setSessionVariables(variables, db, store->companyName());
+    SetStatementVariables(variables, request.condition, maker);
+    report::ReportEngine engine;
+    engine.setVariables(&variables);
+    QString error;
+    if (!engine.loadTemplate(row->content, &error))
+        throw CliError{error};
+    engine.reportTemplate()->title = row->name;
+    PrepareStatementTemplate(*engine.reportTemplate(), store->companyName(),
+                             NotePrintSettings::fromSession(settings).legendAlignment, request.hidePrices);
+    report::PdfPageSink sink(pdf);
+    sink.setTitle(row->name);
+    if (!sink.begin())
+        throw CliError{sink.errorText()};
+    const bool filled = AppendStatements(db, engine, request, sink, &error);
     if (!sink.finish() && filled)
         throw CliError{sink.errorText()};
     if (!filled)
@@ -1123,6 +1239,8 @@ int dispatch(const Context& c)
         return cmdDeveloperWord(c);
     if (command == QLatin1String("print"))
         return cmdPrint(c);
+    if (command == QLatin1String("statement"))
+        return cmdStatement(c);
     if (command == QLatin1String("calibrate"))
         return cmdCalibrate(c);
     if (command == QLatin1String("import"))

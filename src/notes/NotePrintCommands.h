@@ -32,6 +32,7 @@ public:
         ChoosePrint,   // "选择格式打印"
         ChoosePreview, // "选择格式预览"
         BatchPrint,    // "批量打印": the batch window, starting at this note
+        BlankPrint,    // "打印空白单据": the batch window, blank forms ticked
         CourierPrint,  // "快递单打印": the courier bills, over this note
         TrackShipment, // "跟踪物流情况": the note's shipment, looked up
     };

@@ -274,6 +274,8 @@ NoteSaveOutcome NoteSaver::save(NoteDraft& draft, const QString& editingCode, co
             code = InsertWithNextCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), writeHeader);
         else
             writeHeader(code);
+        // A number typed from a blank form printed earlier is now used.
+        ReleaseReservedCode(db, code);
 
         // A note whose number was changed takes all its stored lines along, not
         // only the ones typed in this edit.

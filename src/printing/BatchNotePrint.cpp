@@ -4,7 +4,10 @@
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/TemplateAdjust.h"
+#include "report/ReportDataset.h"
 #include "report/ReportEngine.h"
+#include "report/ReportObjects.h"
+#include "report/ReportTemplate.h"
 #include "report/ReportVariables.h"
 #include "store/Database.h"
 #include "store/SessionSettings.h"
@@ -135,6 +138,51 @@ QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, cons
     }
     transaction.commit();
     return marked;
+}
+
+void PrepareBlankForms(report::ReportTemplate& report, report::ReportVariables& variables, bool printNumbers)
+{
+    for (const char* name : {"DetailNotes", "SumMoneyN", "SumMoneyC", "TheHK", "TheSK"})
+        if (auto* text = report.findObjectAs<report::TextObject>(QLatin1String(name)))
+            text->text.clear();
+    if (auto* barcode = report.findObjectAs<report::BarcodeObject>(QStringLiteral("BarCode")))
+        barcode->expression.clear();
+    variables.set(QStringLiteral("上次欠款"), QVariant());
+    if (!printNumbers)
+        if (auto* number = report.findObjectAs<report::TextObject>(QStringLiteral("FBillNo"))) {
+            number->text = QStringLiteral("NO．");
+            number->plainText = true;
+        }
+}
+
+bool AppendBlankForms(Database& db, report::ReportEngine& engine, const QList<QVariantMap>& rows,
+                      report::PageSink& sink, QString* error)
+{
+    const std::unique_ptr<report::MemoryDataset> company =
+        NotePrintData::readDataset(QStringLiteral("DM1.Rmd_CpInfo"), db, QStringLiteral("SELECT * FROM Company"));
+    for (const QVariantMap& row : rows) {
+        // Each form from a dataset of its one row, so every number starts a
+        // form of its own whatever the template's bands do with several rows.
+        auto form = std::make_unique<report::MemoryDataset>(
+            report::MemoryDataset::fromMaps(QStringLiteral("FSaleXSD.XSReport"), {row}));
+        engine.setDataset(form.get());
+        engine.setDataset(company.get());
+        const bool filled = engine.appendPages(sink);
+        engine.clearDatasets();
+        if (!filled) {
+            if (error)
+                *error = sink.errorText().isEmpty() ? engine.warnings().value(0) : sink.errorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString BlankFormsLogSubject(const QStringList& codes)
+{
+    if (codes.value(0).isEmpty())
+        return QStringLiteral("[打印空白单据] 共%1张").arg(codes.size());
+    return QStringLiteral("[打印空白单据] 单号：") + codes.join(QLatin1Char(','));
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -14,6 +15,7 @@ class SessionSettings;
 namespace report {
 class PageSink;
 class ReportEngine;
+class ReportTemplate;
 class ReportVariables;
 } // namespace report
 
@@ -54,5 +56,20 @@ QString BatchPrintLogSubject(const QStringList& codes);
 // when the settings ask for it; void notes keep none. The notes marked.
 QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, const QStringList& codes,
                              const QString& operatorName, const QDateTime& now);
+
+// Blank note forms: the note template without what only a written note
+// shows (remarks, sums, bar code, debts); `printNumbers` false also keeps
+// the number off ("NO．" alone), for forms numbered by hand.
+void PrepareBlankForms(report::ReportTemplate& report, report::ReportVariables& variables, bool printNumbers);
+
+// One blank form per row (the rows of NoteTemplateStore::blankForms), each
+// with the company record, into a sink that is already open. False with the
+// reason when the engine stopped.
+bool AppendBlankForms(Database& db, report::ReportEngine& engine, const QList<QVariantMap>& rows,
+                      report::PageSink& sink, QString* error = nullptr);
+
+// The log line's subject of printed blank forms: "[打印空白单据] 单号：…",
+// or "[打印空白单据] 共3张" for forms without numbers.
+QString BlankFormsLogSubject(const QStringList& codes);
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "printing/ListTemplateManager.h"
 
 #include "report/ReportEngine.h"
+#include "store/Database.h"
 #include "store/DbError.h"
 #include "store/ShippedRows.h"
 
@@ -23,6 +24,40 @@ std::optional<ShippedListTemplate> shippedFor(const QString& code)
 }
 
 } // namespace
+
+int ListTemplateManager::save(const ListTemplateRow& row, const QString& maker, const QDateTime& now)
+{
+    Transaction transaction(m_db);
+    int id = row.id;
+    const QVariant when = m_db.dialect().toDb(now);
+    if (id == 0) {
+        m_db.exec(QStringLiteral("INSERT INTO tReportInfo (A_Code, A_Name, A_Memo, A_ModifyDate, A_ModifyMaker) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {row.code, row.name, row.memo, when, maker});
+        id = m_db.scalar(QStringLiteral("SELECT MAX(A_ID) FROM tReportInfo WHERE A_Code = ?"), {row.code}).toInt();
+    } else {
+        m_db.exec(QStringLiteral("UPDATE tReportInfo SET A_Code = ?, A_Name = ?, A_Memo = ? WHERE A_ID = ?"),
+                  {row.code, row.name, row.memo, id});
+    }
+    if (!row.content.isEmpty())
+        m_store.storeContent(id, row.content, maker, now);
+    transaction.commit();
+    return id;
+}
+
+bool ListTemplateManager::codeTaken(const QString& code, int exceptId)
+{
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM tReportInfo WHERE A_Code = ? AND A_ID <> ?"), {code, exceptId})
+        .isValid();
+}
+
+void ListTemplateManager::remove(const QList<int>& ids)
+{
+    Transaction transaction(m_db);
+    for (int id : ids)
+        m_db.exec(QStringLiteral("DELETE FROM tReportInfo WHERE A_ID = ?"), {id});
+    transaction.commit();
+}
 
 bool ListTemplateManager::importFile(int id, const QString& file, const QString& maker, const QDateTime& now,
                                      QString* error)

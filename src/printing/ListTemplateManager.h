@@ -19,6 +19,15 @@ public:
 
     QList<ListTemplateRow> listTemplates() { return m_store.listTemplates(); }
 
+    // A row the operator typed: a new one (id 0) is added, an existing one
+    // gets its code, name and remark. The template bytes are written only
+    // when given (a copy brings its source's). The row's id.
+    int save(const ListTemplateRow& row, const QString& maker, const QDateTime& now);
+    // Whether another row than `exceptId` already has the code (any case).
+    bool codeTaken(const QString& code, int exceptId);
+    // The rows go, together.
+    void remove(const QList<int>& ids);
+
     // The file's bytes become the row's template, with who and when. A file
     // that cannot be read or is not a template changes nothing: false with
     // the reason.

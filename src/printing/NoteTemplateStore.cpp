@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace qm {
 
@@ -136,6 +137,30 @@ void NoteTemplateStore::replaceFromFile(int id, const QString& className, const 
 void NoteTemplateStore::remove(int id)
 {
     db().exec(QStringLiteral("DELETE FROM ReportInfo WHERE A_ID = ?"), {id});
+}
+
+void NoteTemplateStore::replaceBlankForms(const QStringList& codes, const QString& userName)
+{
+    Database& d = db();
+    Transaction transaction(d);
+    d.exec(QStringLiteral("DELETE FROM Xsfh_Content1"));
+    for (const QString& code : codes)
+        d.exec(QStringLiteral("INSERT INTO Xsfh_Content1 (Code, UserName) VALUES (?, ?)"), {code, userName});
+    transaction.commit();
+}
+
+QList<QVariantMap> NoteTemplateStore::blankForms()
+{
+    QList<QVariantMap> rows;
+    QSqlQuery q = db().query(QStringLiteral("SELECT * FROM Xsfh_Content1 ORDER BY Code"));
+    const QSqlRecord record = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), q.value(i));
+        rows << row;
+    }
+    return rows;
 }
 
 bool NoteTemplateStore::deleteFile(QString* error)

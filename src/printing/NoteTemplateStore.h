@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -56,6 +58,12 @@ public:
     void replaceFromFile(int id, const QString& className, const QString& file, const QString& maker,
                          const QDateTime& now);
     void remove(int id);
+
+    // The rows blank note forms print from (Xsfh_Content1): the last blank
+    // run's numbers with the operator, the earlier run's rows gone.
+    void replaceBlankForms(const QStringList& codes, const QString& userName);
+    // Every column of those rows, in number order.
+    QList<QVariantMap> blankForms();
 
     // Closes the connection and removes the file; the next start writes it
     // again from the carried copy, nothing here does. False with the reason

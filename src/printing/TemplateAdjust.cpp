@@ -32,12 +32,14 @@ void setFormat(ReportTemplate& report, const char* name, const QString& format)
 void ApplyCompanyTitle(ReportTemplate& report, const QString& companyName, TitleBounds bounds)
 {
     // A scanned pre-printed form carries its own title: leave it alone.
-    if (const report::ReportPage* page = report.findPage(QStringLiteral("Page1")); page && page->hasBackground())
+    const bool statement = bounds == TitleBounds::Statement;
+    if (const report::ReportPage* page = report.findPage(QStringLiteral("Page1"));
+        !statement && page && page->hasBackground())
         return;
     auto* title = report.findObjectAs<TextObject>(QStringLiteral("Memo1"));
     if (!title)
         return;
-    if (title->text.trimmed() != QStringLiteral("[DGBToBig5([公司名称])]")) {
+    if (statement || title->text.trimmed() != QStringLiteral("[DGBToBig5([公司名称])]")) {
         title->text = companyName;
         title->plainText = true;
     }

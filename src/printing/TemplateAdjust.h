@@ -24,7 +24,9 @@ namespace qm {
 // The company title "Memo1": printing through the default template also
 // pulls a title that sits far to the right back to the left edge; the
 // chooser keeps it where the designer put it.
-enum class TitleBounds { DefaultPrint, Chooser };
+// A statement always carries the company's name there, on any background
+// and in place of any expression, within the same lower bounds as the chooser.
+enum class TitleBounds { DefaultPrint, Chooser, Statement };
 void ApplyCompanyTitle(report::ReportTemplate& report, const QString& companyName, TitleBounds bounds);
 
 // Number masks of "Qty", "Price", "Money" and "SumMoneyN" (of DisplayFormats).

@@ -35,7 +35,9 @@ inline constexpr Right CompanyInfo{RightsModule::System, 3};       // 公司信�
 inline constexpr Right CompanyInfoEdit{RightsModule::System, 4};   // 公司信息 编辑
 inline constexpr Right SystemParameters{RightsModule::System, 6};  // 系统参数设置 执行
 inline constexpr Right PrintStyles{RightsModule::System, 8};       // 打印样式设计 只读
+inline constexpr Right PrintStyleAdd{RightsModule::System, 9};     // 打印样式设计 新增
 inline constexpr Right PrintStyleEdit{RightsModule::System, 10};   // 打印样式设计 编辑
+inline constexpr Right PrintStyleDelete{RightsModule::System, 11}; // 打印样式设计 删除
 inline constexpr Right SysLogView{RightsModule::System, 13};       // 系统日志查询 只读
 inline constexpr Right SysLogDelete{RightsModule::System, 14};     // 系统日志查询 删除
 inline constexpr Right SysLogPrint{RightsModule::System, 15};      // 系统日志查询 打印

@@ -6,6 +6,7 @@
 #include "store/SettingValue.h"
 #include "store/Settings.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <optional>
 
@@ -53,6 +54,21 @@ QString datePart(const Rule& rule, const QDate& today)
         format = QStringLiteral("MM-dd");
     else
         return {};
+    const QString lead = rule.prefix.trimmed().isEmpty() ? QString() : QStringLiteral("-");
+    return lead + today.toString(format) + QLatin1Char('-');
+}
+
+// Blank forms write a date part for every rule: the rules without one of
+// their own print month and day, so a form always shows when it was made.
+QString blankDatePart(const Rule& rule, const QDate& today)
+{
+    QString format = QStringLiteral("MM-dd");
+    if (rule.dateRule == QStringLiteral("年月日"))
+        format = QStringLiteral("yyyyMMdd");
+    else if (rule.dateRule == QStringLiteral("年-月-日"))
+        format = QStringLiteral("yyyy-MM-dd");
+    else if (rule.dateRule == QStringLiteral("月日"))
+        format = QStringLiteral("MMdd");
     const QString lead = rule.prefix.trimmed().isEmpty() ? QString() : QStringLiteral("-");
     return lead + today.toString(format) + QLatin1Char('-');
 }
@@ -131,8 +147,25 @@ QVariant maxOfWidth(Database& db, const Scope& s, int width, bool digitsOnly)
     return db.scalar(sql, params);
 }
 
+// The highest sequence of the scope among the notes and, for notes, among
+// the numbers reserved by blank forms: a printed form's number is in use.
+std::optional<qint64> highestOfWidth(Database& db, const Scope& s, int width, bool digitsOnly)
+{
+    std::optional<qint64> max = readInteger(maxOfWidth(db, s, width, digitsOnly));
+    if (s.noteClass) {
+        Scope reserved = s;
+        reserved.table = QStringLiteral("ReservedCode");
+        const std::optional<qint64> r = readInteger(maxOfWidth(db, reserved, width, digitsOnly));
+        if (r && (!max || *r > *max))
+            max = r;
+    }
+    return max;
+}
+
+// `blank`: the number of a blank note form, whose date part is written for
+// every rule and always followed by "-".
 Candidate nextCandidate(Database& db, const QString& settingId, const QString& className,
-                        const QString& tableName, const QDate& today)
+                        const QString& tableName, const QDate& today, bool blank = false)
 {
     const QString table = checkedTable(tableName);
     bool idOk = false;
@@ -153,14 +186,14 @@ Candidate nextCandidate(Database& db, const QString& settingId, const QString& c
     }
 
     Candidate c;
-    c.stem = rule.prefix + datePart(rule, today);
+    c.stem = rule.prefix + (blank ? blankDatePart(rule, today) : datePart(rule, today));
     const int n = int(rule.widthTemplate.size());
     c.mask = rule.widthTemplate.left(n - 1) + QLatin1Char('0');
 
     Scope scope;
     scope.table = table;
     scope.noteClass = className == QLatin1String("A");
-    scope.datedNotes = scope.noteClass && !datePart(rule, today).isEmpty();
+    scope.datedNotes = scope.noteClass && (blank || !datePart(rule, today).isEmpty());
     scope.mode = mode;
     scope.prefix = rule.prefix;
     scope.today = today;
@@ -172,7 +205,7 @@ Candidate nextCandidate(Database& db, const QString& settingId, const QString& c
 
     std::optional<qint64> max;
     try {
-        max = readInteger(maxOfWidth(db, scope, n, false));
+        max = highestOfWidth(db, scope, n, false);
     } catch (const DbError&) {
         max.reset(); // a failure while reading the maximum restarts at 1
     }
@@ -183,7 +216,7 @@ Candidate nextCandidate(Database& db, const QString& settingId, const QString& c
     // A sequence that outgrew its width no longer shows in the last n
     // characters: follow it in the wider widths so it is not handed out again.
     for (int width = n; width < kMaxWidth && c.sequence - 1 == allNines(width); ++width) {
-        const std::optional<qint64> wider = readInteger(maxOfWidth(db, scope, width + 1, true));
+        const std::optional<qint64> wider = highestOfWidth(db, scope, width + 1, true);
         if (!wider)
             break;
         c.sequence = *wider + 1;
@@ -222,6 +255,54 @@ QString NextBillCode(Database& db, const QString& settingId, const QString& clas
     return nextCandidate(db, settingId, className, tableName, today).code();
 }
 
+namespace {
+
+// Seats numbering notes take turns until their transaction ends; on SQLite
+// the write transaction already does that.
+void holdNumbering(Database& db, const QString& className)
+{
+    if (db.dialect().isPostgres())
+        db.query(QStringLiteral("SELECT A_ID FROM BillInfo WHERE A_ClassName = ? FOR UPDATE"), {className});
+}
+
+bool codeInUse(Database& db, const QString& code)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM Xsfh WHERE code = ?"), {code}).isValid()
+           || db.scalar(QStringLiteral("SELECT 1 FROM ReservedCode WHERE code = ?"), {code}).isValid();
+}
+
+} // namespace
+
+QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userName, const QDateTime& now)
+{
+    QStringList codes;
+    if (count <= 0)
+        return codes;
+    Transaction transaction(db);
+    holdNumbering(db, QStringLiteral("A"));
+    Candidate c = nextCandidate(db, NumberingRestartSetting(), QStringLiteral("A"), QStringLiteral("xsfh"), now.date(),
+                                true);
+    const QVariant made = db.dialect().toDb(now);
+    // The sequence read from the highest number may still meet a number in
+    // use (a restarted sequence, a number typed by hand): that one is passed.
+    while (codes.size() < count) {
+        const QString code = c.code();
+        ++c.sequence;
+        if (codeInUse(db, code))
+            continue;
+        db.exec(QStringLiteral("INSERT INTO ReservedCode (code, makedate, username) VALUES (?, ?, ?)"),
+                {code, made, userName});
+        codes << code;
+    }
+    transaction.commit();
+    return codes;
+}
+
+void ReleaseReservedCode(Database& db, const QString& code)
+{
+    db.exec(QStringLiteral("DELETE FROM ReservedCode WHERE code = ?"), {code});
+}
+
 QString InsertWithNextCode(Database& db, const QString& className, const QString& tableName,
                            const std::function<void(const QString& code)>& insert, const QDate& today)
 {
@@ -229,8 +310,7 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
     // Seats saving the same class take turns until their saves commit, as the
     // write transaction does on SQLite; otherwise a fast seat could take each
     // number just before a slower one tries it, again and again.
-    if (db.dialect().isPostgres())
-        db.query(QStringLiteral("SELECT A_ID FROM BillInfo WHERE A_ClassName = ? FOR UPDATE"), {className});
+    holdNumbering(db, className);
     qint64 floor = 0; // after a clash, never offer that number again
     for (int attempt = 0;; ++attempt) {
         Candidate c = nextCandidate(db, NumberingRestartSetting(), className, tableName, today);

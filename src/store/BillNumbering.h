@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -32,6 +34,17 @@ QString NextBillCode(Database& db, const QString& settingId, const QString& clas
 QString InsertWithNextCode(Database& db, const QString& className, const QString& tableName,
                            const std::function<void(const QString& code)>& insert,
                            const QDate& today = QDate::currentDate());
+
+// Numbers for blank delivery-note forms, reserved so that no note is later
+// numbered with a number already on paper: `count` numbers continuing the
+// note numbering (the date part written for every rule, "-" before the
+// sequence), passing numbers in use. One transaction; seats take turns.
+QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userName,
+                                  const QDateTime& now = QDateTime::currentDateTime());
+
+// A note saved under a reserved number uses it up: the reservation goes.
+// Runs inside the caller's transaction.
+void ReleaseReservedCode(Database& db, const QString& code);
 
 // Consecutive codes of a class for many records saved in one transaction
 // (an import): the highest code in use is read once, then counted on. The

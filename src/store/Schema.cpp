@@ -339,6 +339,19 @@ const std::vector<TableDef>& sendLogTables()
     return tables;
 }
 
+TableDef ReservedCodeTable()
+{
+    return TableDef{"ReservedCode",
+                    {
+                        {"code", T::Text, 50},
+                        {"makedate", T::DateTime},
+                        {"username", T::Text, 50},
+                    },
+                    {
+                        {"IX_ReservedCode_code", "code", true},
+                    }};
+}
+
 const std::vector<TableDef>& templateTables()
 {
     static const std::vector<TableDef> tables = {

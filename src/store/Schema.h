@@ -45,6 +45,10 @@ const std::vector<TableDef>& sendLogTables();
 // The per-company template database and Report.db.
 const std::vector<TableDef>& templateTables();
 
+// Delivery-note numbers printed on blank forms and not yet used by a note:
+// `code` (unique), `makedate` (when it was reserved), `username`.
+TableDef ReservedCodeTable();
+
 // Creates a table with its indexes in the engine's own types.
 void createTable(Database& db, const TableDef& table);
 

@@ -99,12 +99,16 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
             shipListTemplates(db, QDateTime::currentDateTime(), codes);
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_handman ON Xsfh (handman, orderdate)"));
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_CarNumber ON Xsfh (CarNumber, orderdate)"));
+        },
         // 11: the text-message provider's address, empty until the firm
         // buys an account.
         [](Database& db) {
             if (!db.scalar(QStringLiteral("SELECT 1 FROM DataBaseInfo WHERE ID = ?"), {1203}).isValid())
                 db.exec(QStringLiteral("INSERT INTO DataBaseInfo (ID, A_Value) VALUES (?, '')"), {1203});
         },
+        // 12: numbers printed on blank note forms are kept here until a note
+        // is saved under them, so the numbering never hands them out again.
+        [](Database& db) { createTable(db, ReservedCodeTable()); },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

@@ -1,6 +1,7 @@
 #include "notes/NoteDraft.h"
 #include "notes/NoteSaver.h"
 #include "notes/NoteSettings.h"
+#include "store/BillNumbering.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
 
@@ -123,6 +124,21 @@ TEST_P(NoteSaverTest, TypedNumbersMustBeNewAndEditingKeepsItsOwn)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Xsfh"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Xsfh_Content"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE A_Act = '修改'"), 1);
+}
+
+// A note written later on a blank form printed with its number: saved under
+// that number, which is then no longer held back; the other forms' numbers are.
+TEST_P(NoteSaverTest, NoteUnderAPrintedBlankNumberUsesItsReservation)
+{
+    const QStringList blanks = ReserveBlankNoteCodes(store->main(), 2, "系统管理员");
+    ASSERT_EQ(blanks.size(), 2);
+    store->main().exec("UPDATE BillInfo SET A_AutoCode = 0 WHERE A_ClassName = 'A'");
+    NoteDraft draft = newNote();
+    draft.storeHeaderField("code", blanks.at(1));
+    addLine(draft, "螺丝", 1, 1);
+    ASSERT_TRUE(save(draft).saved);
+    EXPECT_EQ(store->main().scalar("SELECT code FROM ReservedCode").toString(), blanks.at(0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservedCode"), 1);
 }
 
 TEST_P(NoteSaverTest, CreditLimitAsksAndNoStops)

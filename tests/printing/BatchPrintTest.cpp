@@ -1,6 +1,7 @@
 #include "notes/ui/TFSaleXSD.h"
 #include "printing/BatchNotePrint.h"
 #include "printing/ui/TFrmBatchPrint.h"
+#include "store/BillNumbering.h"
 #include "report/ui/ReportPreview.h"
 #include "widgets/WindowActions.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 namespace qm::test {
@@ -177,9 +179,83 @@ TEST_P(BatchPrintTest, NoteWindowOpensTheBatchAtItsNote)
     window.action(QStringLiteral("Act_BatchPrint"))->trigger();
     EXPECT_EQ(opened, 1);
 
-    // Blank forms are not offered yet, and say so.
+    // Blank forms: the same window, blank printing ticked, notes out of reach.
+    printing->setBatchWindowShown([&](TFrmBatchPrint& batch) {
+        ++opened;
+        EXPECT_TRUE(batch.blankBox()->isChecked());
+        EXPECT_TRUE(batch.copiesBox()->isEnabled());
+        EXPECT_FALSE(batch.fromBox()->isEnabled());
+        EXPECT_FALSE(batch.listBox()->isEnabled());
+        EXPECT_FALSE(batch.hidePricesBox()->isEnabled());
+        batch.blankBox()->setChecked(false);
+        EXPECT_TRUE(batch.fromBox()->isEnabled());
+        EXPECT_FALSE(batch.copiesBox()->isEnabled());
+    });
     window.action(QStringLiteral("Act_BlankPrint"))->trigger();
-    EXPECT_EQ(prompter.lastText(), NotYetOpenMessage(QStringLiteral("打印空白单据")));
+    EXPECT_EQ(opened, 2);
+}
+
+// The numbers on one page's FBillNo, page by page.
+QStringList FormNumbers(const report::ReportPreview& preview)
+{
+    QStringList numbers;
+    for (const report::PreparedPage& page : preview.pages())
+        for (const report::PagePrimitive& item : page.items)
+            if (item.objectName == QLatin1String("FBillNo"))
+                numbers << item.text;
+    return numbers;
+}
+
+TEST_P(BatchPrintTest, BlankFormsCarryReservedNumbersTheNextNoteFollows)
+{
+    QList<report::ReportPreview*> previews;
+    printing->setPreviewShown([&previews](report::ReportPreview& p) { previews << &p; });
+    const auto nextNote = [this] { return NextBillCode(db(), QStringLiteral("1012"), "A", "xsfh"); };
+    const QString first = nextNote();
+    const QString stem = first.left(first.size() - 3);
+    const int sequence = first.right(3).toInt();
+    const auto number = [&](int step) { return stem + QStringLiteral("%1").arg(sequence + step, 3, 10, QLatin1Char('0')); };
+    const QStringList expected{first, number(1), number(2)};
+
+    TFrmBatchPrint window(*printing, QStringLiteral("XS-0105-001"), {});
+    window.blankBox()->setChecked(true);
+    window.blankNumbersBox()->setChecked(true);
+    window.copiesBox()->setValue(3);
+    window.confirm();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(FormNumbers(*previews[0]),
+              (QStringList{"NO:" + expected[0], "NO:" + expected[1], "NO:" + expected[2]}));
+    // Each form shows its maker and nothing of a written note.
+    for (const report::PreparedPage& page : previews[0]->pages())
+        for (const report::PagePrimitive& item : page.items) {
+            if (item.objectName == QLatin1String("UserName")) {
+                EXPECT_EQ(item.text, QStringLiteral("张三"));
+            }
+            if (item.objectName == QLatin1String("SumMoneyN") || item.objectName == QLatin1String("TheHK")) {
+                EXPECT_TRUE(item.text.isEmpty());
+            }
+        }
+    EXPECT_EQ(templateDb->scalar(QStringLiteral("SELECT COUNT(*) FROM Xsfh_Content1")).toInt(), 3);
+    // The note saved after the forms takes the number after them.
+    EXPECT_EQ(nextNote(), number(3));
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("blank.pdf")));
+    ASSERT_TRUE(previews[0]->printTo(printer));
+    delete previews.takeFirst();
+    EXPECT_EQ(logLines(BlankFormsLogSubject(expected) + QStringLiteral(" 打印成功！")), 1);
+
+    // Without their numbers: "NO．" alone; the last run's rows replace the earlier.
+    window.blankNumbersBox()->setChecked(false);
+    window.copiesBox()->setValue(2);
+    window.confirm();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(FormNumbers(*previews[0]), (QStringList{QStringLiteral("NO．"), QStringLiteral("NO．")}));
+    delete previews.takeFirst();
+    EXPECT_EQ(templateDb->scalar(QStringLiteral("SELECT COUNT(*) FROM Xsfh_Content1")).toInt(), 2);
+    EXPECT_EQ(nextNote(), number(3)); // nothing on paper, nothing held back
 }
 
 QM_ON_BOTH_ENGINES(BatchPrintTest);

@@ -7,7 +7,10 @@
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
 
+#include <QAction>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,13 +175,100 @@ TEST_P(TemplateWindowTest, AnEmptyListRefusesEveryCommand)
 {
     store->main().exec("DELETE FROM tReportInfo");
     auto window = open();
-    for (const char* button : {"btn_Design", "btn_Import", "btn_Export", "btn_Restore"}) {
+    for (const char* button : {"btn_Design", "btn_Copy", "btn_Import", "btn_Export", "btn_Restore"}) {
         prompter.clear();
         click(*window, button);
         EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数据记录为空，操作无效！")}) << button;
         EXPECT_EQ(prompter.shown.last().message.caption, QStringLiteral("系统信息"));
     }
     EXPECT_EQ(chooserCalls, 0);
+}
+
+TEST_P(TemplateWindowTest, AddCopyEditAndDeleteRows)
+{
+    auto window = open();
+    const auto act = [&](const char* name) { window->findChild<QAction*>(name)->trigger(); };
+    act("act_Add");
+    ASSERT_TRUE(window->isEditing());
+    EXPECT_FALSE(window->grid()->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton*>("btn_Design")->isEnabled());
+    EXPECT_FALSE(window->codeBox()->isReadOnly());
+    window->nameBox()->setText(QStringLiteral("新样式"));
+    EXPECT_FALSE(window->saveTemplate());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("样式编号不能为空！"));
+    window->codeBox()->setText(QStringLiteral("b001")); // another row's code, in any case
+    EXPECT_FALSE(window->saveTemplate());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("重复的报表编号，请重新输入！"));
+    window->codeBox()->setText(QStringLiteral("X001"));
+    ASSERT_TRUE(window->saveTemplate());
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(window->currentRow()->code, QStringLiteral("X001"));
+    EXPECT_EQ(window->grid()->model()->rowCount(), 7);
+
+    // A copy brings the source's name and design; its code is left to type.
+    window->grid()->setCurrentRow(5);
+    ASSERT_EQ(window->currentRow()->code, QStringLiteral("S001"));
+    click(*window, "btn_Copy");
+    ASSERT_TRUE(window->isEditing());
+    EXPECT_EQ(window->nameBox()->text(), QStringLiteral("系统日志"));
+    EXPECT_TRUE(window->codeBox()->text().isEmpty());
+    EXPECT_FALSE(window->saveTemplate());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("样式编号不能为空！"));
+    window->codeBox()->setText(QStringLiteral("S002"));
+    ASSERT_TRUE(window->saveTemplate());
+    EXPECT_EQ(contentOf("S002"), contentOf("S001"));
+
+    // Editing: 撤销 asks; closing asks whether to save.
+    act("act_Edit");
+    window->nameBox()->setText(QStringLiteral("改过的名称"));
+    prompter.answers = {Prompter::Answer::Cancel};
+    act("act_Cancel");
+    EXPECT_TRUE(window->isEditing());
+    prompter.answers = {Prompter::Answer::Cancel};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    prompter.answers = {Prompter::Answer::Yes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ListTemplateStore(store->main()).find("S002")->name, QStringLiteral("改过的名称"));
+
+    // Deleting one row, then two selected together.
+    window = open();
+    window->grid()->setCurrentRow(window->grid()->model()->rowCount() - 1); // X001
+    ASSERT_EQ(window->currentRow()->code, QStringLiteral("X001"));
+    prompter.answers = {Prompter::Answer::No};
+    act("act_Delete");
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("你确定要删除当前记录吗？"));
+    EXPECT_EQ(window->grid()->model()->rowCount(), 8);
+    act("act_Delete");
+    EXPECT_EQ(window->grid()->model()->rowCount(), 7);
+    EXPECT_FALSE(ListTemplateStore(store->main()).find("X001").has_value());
+    window->grid()->selectRow(5);
+    window->grid()->selectionModel()->select(window->grid()->model()->index(6, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    act("act_Delete");
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"));
+    EXPECT_EQ(window->grid()->model()->rowCount(), 5);
+}
+
+// Adding (and copying) needs right 9, deleting right 11.
+TEST_P(TemplateWindowTest, AddingAndDeletingNeedTheirRights)
+{
+    QString rights(32, QLatin1Char('1'));
+    rights[8] = QLatin1Char('0');
+    rights[10] = QLatin1Char('0');
+    store->main().exec("INSERT INTO Employee (A_ID, A_Code, A_Name, A_XTWH) VALUES (2, 'clerk', '张三', ?)", {rights});
+    loginAs("clerk");
+    auto window = open();
+    for (const char* name : {"act_Add", "act_Delete"}) {
+        prompter.clear();
+        window->findChild<QAction*>(name)->trigger();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("您没有该操作权限！")}) << name;
+        EXPECT_FALSE(window->isEditing());
+    }
+    click(*window, "btn_Copy");
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(window->grid()->model()->rowCount(), 6);
 }
 
 QM_ON_BOTH_ENGINES(TemplateWindowTest);

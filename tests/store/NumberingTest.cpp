@@ -234,6 +234,92 @@ TEST_P(NumberingTest, TwoSeatsSavingAtOnceNeverShareANumber)
               4 * perSeat);
 }
 
+// Blank forms carry numbers of the note sequence; the numbering passes them
+// until a note is saved under one.
+TEST_P(NumberingTest, BlankFormsReserveTheirNumbers)
+{
+    const QDate today = QDate::currentDate();
+    const QString stem = QStringLiteral("XS-") + today.toString("MMdd") + QLatin1Char('-');
+    rule("A", "XS", "月日", "001", "2");
+    note(stem + "001", today);
+    note(stem + "002", today);
+    const QStringList blanks = ReserveBlankNoteCodes(*db, 3, QStringLiteral("张三"));
+    EXPECT_EQ(blanks, (QStringList{stem + "003", stem + "004", stem + "005"}));
+    EXPECT_EQ(db->scalar("SELECT username FROM ReservedCode WHERE code = ?", {stem + "004"}).toString(),
+              QStringLiteral("张三"));
+    // The next note comes after the forms, saved or only proposed.
+    EXPECT_EQ(next("A", today), stem + "006");
+    const QString saved = InsertWithNextCode(*db, "A", "xsfh", [&](const QString& c) {
+        db->exec("INSERT INTO Xsfh (code, makedate) VALUES (?, ?)", {c, QDateTime::currentDateTime()});
+    });
+    EXPECT_EQ(saved, stem + "006");
+    // Later forms continue after notes and forms alike.
+    EXPECT_EQ(ReserveBlankNoteCodes(*db, 1, "张三"), QStringList{stem + "007"});
+
+    // A form's number used for a note is no longer reserved; the others stay.
+    ReleaseReservedCode(*db, stem + "004");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM ReservedCode").toInt(), 3);
+    EXPECT_FALSE(db->scalar("SELECT 1 FROM ReservedCode WHERE code = ?", {stem + "004"}).isValid());
+
+    // A number in use outside the month's sequence (made a year ago) is passed.
+    note(stem + "009", today.addYears(-1));
+    EXPECT_EQ(ReserveBlankNoteCodes(*db, 2, "张三"), (QStringList{stem + "008", stem + "010"}));
+}
+
+TEST_P(NumberingTest, BlankFormsWriteADatePartForEveryRule)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* prefix;
+        const char* dateRule;
+        const char* width;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"XS", "年月日", "001", "XS-" + today.toString("yyyyMMdd") + "-001"},
+        {"XS", "年-月-日", "001", "XS-" + today.toString("yyyy-MM-dd") + "-001"},
+        {"XS", "月日", "0001", "XS-" + today.toString("MMdd") + "-0001"},
+        {"XS", "月-日", "001", "XS-" + today.toString("MM-dd") + "-001"},
+        // Real notes read XS0001 here; a blank form still shows its day.
+        {"XS", "", "0001", "XS-" + today.toString("MM-dd") + "-0001"},
+        {"", "", "001", today.toString("MM-dd") + "-001"},
+    };
+    for (const Case& c : cases) {
+        db->exec("DELETE FROM ReservedCode");
+        rule("A", QString::fromUtf8(c.prefix), QString::fromUtf8(c.dateRule), QString::fromLatin1(c.width));
+        EXPECT_EQ(ReserveBlankNoteCodes(*db, 1, "张三"), QStringList{c.expected}) << c.dateRule;
+    }
+    // The notes without a date part step over the reserved sequence too.
+    rule("A", "XS", "", "0001");
+    note("XS0001", today);
+    EXPECT_EQ(next("A", today), QStringLiteral("XS0002"));
+}
+
+// One seat printing blank forms while another saves notes: no number is
+// on two papers.
+TEST_P(NumberingTest, BlankFormsAndNotesFromTwoSeatsNeverShareANumber)
+{
+    rule("A", "XS", "月日", "001", "2");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLMARK_DB", scratch->serverSpec());
+    QProcess seats[2];
+    const QStringList args[2] = {{scratch->dataFolder(), "150", "seat1"},
+                                 {scratch->dataFolder(), "50", "seat2", "blank"}};
+    for (int i = 0; i < 2; ++i) {
+        seats[i].setProcessEnvironment(env);
+        seats[i].start(QM_NUMBERING_WORKER, args[i]);
+    }
+    for (QProcess& p : seats) {
+        ASSERT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 150);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM ReservedCode").toInt(), 150);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM (SELECT code FROM Xsfh UNION SELECT code FROM ReservedCode) u")
+                  .toInt(),
+              300);
+}
+
 } // namespace
 
 QM_ON_BOTH_ENGINES(NumberingTest);

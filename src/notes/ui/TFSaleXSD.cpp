@@ -314,10 +314,8 @@ void TFSaleXSD::buildActions()
          [print] { print(PrintCommand::ChoosePreview); });
     make("Act_BatchPrint", QStringLiteral("批量打印"), QKeySequence(Qt::CTRL | Qt::Key_P),
          [print] { print(PrintCommand::BatchPrint); });
-    make("Act_BlankPrint", QStringLiteral("打印空白单据"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
-        if (RequireRight(m_services, Rights::NotePrint, this))
-            m_services.prompter().inform(this, NotYetOpenMessage(QStringLiteral("打印空白单据")));
-    });
+    make("Act_BlankPrint", QStringLiteral("打印空白单据"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         [print] { print(PrintCommand::BlankPrint); });
     make("Act_CourierPrint", QStringLiteral("快递单打印"), Qt::Key_F12,
          [this] { runPrintCommand(PrintCommand::CourierPrint); });
     m_actions << AddNavigationActions(

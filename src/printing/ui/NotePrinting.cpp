@@ -2,12 +2,14 @@
 
 #include "masterdata/PickerQueries.h"
 #include "printing/BatchNotePrint.h"
+#include "printing/BatchStatementPrint.h"
 #include "printing/CupsPrintJob.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/NotePrintedMark.h"
 #include "printing/ui/SendToPrinter.h"
 #include "printing/ui/TFrmBatchPrint.h"
+#include "printing/ui/TFrmBatchPrintAccount.h"
 #include "printing/ui/TFrmSelectReport.h"
 #include "printing/TemplateAdjust.h"
 #include "report/DesignerTestPrint.h"
@@ -17,6 +19,7 @@
 #include "report/ui/ReportPreview.h"
 #include "report/ReportTemplate.h"
 #include "security/Services.h"
+#include "store/BillNumbering.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DbError.h"
@@ -24,6 +27,7 @@
 #include "core/Prompter.h"
 #include "widgets/SafetyNet.h"
 
+#include <QCheckBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -84,9 +88,9 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
         m_services.prompter().inform(window, QStringLiteral("本程序未安装快递单功能。"));
         return;
     }
-    if (command == Command::BatchPrint) {
+    if (command == Command::BatchPrint || command == Command::BlankPrint) {
         try {
-            openBatchWindow(window, request, std::move(marked));
+            openBatchWindow(window, request, std::move(marked), command == Command::BlankPrint);
         } catch (const DbError& e) {
             m_services.prompter().error(window, e.message());
         }
@@ -111,6 +115,7 @@ void NotePrinting::run(QWidget* window, Command command, const NotePrintRequest&
         case Command::BatchPrint:
         case Command::CourierPrint:
         case Command::TrackShipment:
+        case Command::BlankPrint:
             break;
         }
     } catch (const DbError& e) {
@@ -260,11 +265,13 @@ void NotePrinting::showPreview(report::ReportPreview* preview, std::function<voi
     }
 }
 
-void NotePrinting::openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked)
+void NotePrinting::openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked, bool blank)
 {
     if (!m_templates.exists())
         return;
     TFrmBatchPrint batch(*this, request.header.text(QStringLiteral("code")), std::move(marked), window);
+    if (blank)
+        batch.blankBox()->setChecked(true);
     if (m_batchShown)
         m_batchShown(batch);
     else
@@ -308,6 +315,75 @@ void NotePrinting::printBatch(QWidget* parent, const NoteTemplateRow& row, const
             m_services.prompter().error(window, e.message());
         }
     });
+}
+
+void NotePrinting::openStatementWindow(QWidget* parent, const ReportCondition& start)
+{
+    if (!m_templates.exists())
+        return;
+    TFrmBatchPrintAccount window(*this, start, parent);
+    if (m_statementShown)
+        m_statementShown(window);
+    else
+        window.exec();
+}
+
+void NotePrinting::printStatements(QWidget* parent, const NoteTemplateRow& row, const BatchStatementRequest& request)
+{
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    QString error;
+    if (!engine.loadTemplate(row.content, &error)) {
+        m_services.prompter().error(parent, error);
+        return;
+    }
+    engine.reportTemplate()->title = row.name;
+    PrepareStatementTemplate(*engine.reportTemplate(), m_services.store().companyName(),
+                             NotePrintSettings::fromSession(m_services.settings()).legendAlignment, request.hidePrices);
+    SetStatementVariables(m_variables, request.condition, m_services.operatorSession().name);
+    report::PageCollector pages;
+    pages.begin();
+    const bool filled = AppendStatements(m_services.db(), engine, request, pages, &error);
+    pages.finish();
+    if (!filled) {
+        m_services.prompter().error(parent, error);
+        return;
+    }
+    m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
+    auto* preview = new report::ReportPreview(std::move(pages.pages), m_services.prompter(),
+                                              previewOptions(row.name, chosenPrinter(), m_showDialog), parent);
+    showPreview(preview, [this] { writePrintLog(kStatementLogSubject); });
+}
+
+QStringList NotePrinting::printBlankForms(QWidget* parent, const NoteTemplateRow& row, int copies, bool printNumbers)
+{
+    report::ReportEngine engine;
+    engine.setVariables(&m_variables);
+    QString error;
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+        m_services.prompter().error(parent, error);
+        return {};
+    }
+    PrepareBlankForms(*engine.reportTemplate(), m_variables, printNumbers);
+    const QString maker = m_services.operatorSession().name;
+    // Only numbers that go on paper are held back from the numbering.
+    const QStringList codes = printNumbers ? ReserveBlankNoteCodes(m_services.db(), copies, maker, now())
+                                           : QStringList(copies, QString());
+    m_templates.replaceBlankForms(codes, maker);
+    report::PageCollector pages;
+    pages.begin();
+    const bool filled = AppendBlankForms(m_services.db(), engine, m_templates.blankForms(), pages, &error);
+    pages.finish();
+    if (!filled) {
+        m_services.prompter().error(parent, error);
+        return codes;
+    }
+    m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
+    auto* preview = new report::ReportPreview(std::move(pages.pages), m_services.prompter(),
+                                              previewOptions(row.name, chosenPrinter(), m_showDialog), parent);
+    const QString subject = BlankFormsLogSubject(codes);
+    showPreview(preview, [this, subject] { writePrintLog(subject); });
+    return codes;
 }
 
 void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool preview)

@@ -28,6 +28,9 @@ class NotePrintData;
 class Services;
 class SessionSettings;
 class TFrmBatchPrint;
+class TFrmBatchPrintAccount;
+struct BatchStatementRequest;
+struct ReportCondition;
 class TFrmSelectReport;
 
 namespace report {
@@ -119,6 +122,22 @@ public:
     // one log line naming them. `marksChanged` runs once marks changed.
     void printBatch(QWidget* parent, const NoteTemplateRow& row, const QStringList& codes, bool hidePrices,
                     std::function<void()> marksChanged);
+    // Blank note forms in one preview, `copies` of them. With
+    // `printNumbers` each carries a number reserved from the note numbering,
+    // so no note is numbered later with a number already on paper; without,
+    // the forms show none and nothing is reserved. The numbers reserved.
+    QStringList printBlankForms(QWidget* parent, const NoteTemplateRow& row, int copies, bool printNumbers);
+    // "批量打印对账单" over the class "B" templates, with the opener's dates
+    // and status; nothing opens without the company's template file.
+    void openStatementWindow(QWidget* parent, const ReportCondition& start);
+    // The statements of a request in one preview; a print from it writes
+    // the "[对账单]" log line.
+    void printStatements(QWidget* parent, const NoteTemplateRow& row, const BatchStatementRequest& request);
+    // The statements window once it is made (default: shown modally).
+    void setStatementWindowShown(std::function<void(TFrmBatchPrintAccount&)> shown)
+    {
+        m_statementShown = std::move(shown);
+    }
     // The batch window once it is made (default: shown modally).
     void setBatchWindowShown(std::function<void(TFrmBatchPrint&)> shown) { m_batchShown = std::move(shown); }
 
@@ -153,7 +172,7 @@ Q_SIGNALS:
 
 private:
     struct Job;
-    void openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked);
+    void openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked, bool blank);
     // The preview over pages made already; `printedEvent` runs once a print from it reached the printer.
     void showPreview(report::ReportPreview* preview, std::function<void()> printedEvent);
     report::ReportPreview::Options previewOptions(const QString& title, const QString& printer, bool showDialog);
@@ -199,6 +218,7 @@ private:
     std::function<void(report::ReportPreview&)> m_previewShown;
     std::function<void(TFrmSelectReport&)> m_chooserShown;
     std::function<void(TFrmBatchPrint&)> m_batchShown;
+    std::function<void(TFrmBatchPrintAccount&)> m_statementShown;
     std::function<void(report::ReportDesigner&)> m_designerShown;
     std::function<void(QWidget*, const PrintedNoteMessage&)> m_messageHook;
     std::function<QStringList()> m_printerNames;

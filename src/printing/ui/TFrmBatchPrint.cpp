@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -66,6 +67,7 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
     templateRow->addWidget(m_template, 1);
 
     auto* modeBox = new QGroupBox(QStringLiteral("批量打印模式"), this);
+    m_modeGroup = modeBox;
     m_rangeMode = new QRadioButton(QStringLiteral("按单号范围"), modeBox);
     m_rangeMode->setObjectName(QStringLiteral("rbRange"));
     m_rangeMode->setChecked(true);
@@ -77,6 +79,7 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
 
     auto* rangeBox = new QGroupBox(QStringLiteral("单号范围"), this);
     rangeBox->setObjectName(QStringLiteral("gbRange"));
+    m_rangeGroup = rangeBox;
     m_from = new QLineEdit(currentCode, rangeBox);
     m_from->setObjectName(QStringLiteral("edtStart"));
     m_to = new QLineEdit(currentCode, rangeBox);
@@ -93,6 +96,7 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
 
     auto* listBox = new QGroupBox(QStringLiteral("指定单号"), this);
     listBox->setObjectName(QStringLiteral("gbList"));
+    m_listGroup = listBox;
     m_list = new QLineEdit(listBox);
     m_list->setObjectName(QStringLiteral("edtCodes"));
     m_list->setReadOnly(true);
@@ -103,6 +107,24 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
     listLayout->addWidget(new QLabel(QStringLiteral("单据编号："), listBox));
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(m_pickList);
+
+    auto* blankGroup = new QGroupBox(this);
+    m_blank = new QCheckBox(QStringLiteral("打印空白报表"), blankGroup);
+    m_blank->setObjectName(QStringLiteral("chkBlank"));
+    m_blankNumbers = new QCheckBox(QStringLiteral("空白报表中打印单据编号"), blankGroup);
+    m_blankNumbers->setObjectName(QStringLiteral("chkBlankCode"));
+    m_copies = new QSpinBox(blankGroup);
+    m_copies->setObjectName(QStringLiteral("edtCopies"));
+    m_copies->setRange(1, 999);
+    m_copies->setValue(1);
+    m_copiesLabel = new QLabel(QStringLiteral("打印份数(1-999)："), blankGroup);
+    m_copiesLabel->setBuddy(m_copies);
+    auto* blankLayout = new QGridLayout(blankGroup);
+    blankLayout->addWidget(m_blank, 0, 0);
+    blankLayout->addWidget(m_blankNumbers, 0, 1, 1, 2);
+    blankLayout->addWidget(m_copiesLabel, 1, 0);
+    blankLayout->addWidget(m_copies, 1, 1);
+    blankLayout->setColumnStretch(2, 1);
 
     m_hidePrices = new QCheckBox(QStringLiteral("不显示价格"), this);
     m_hidePrices->setObjectName(QStringLiteral("chkHidePrices"));
@@ -125,6 +147,7 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
     connect(ok, &QPushButton::clicked, this, SafetyNet::guarded(services.prompter(), this, [this] { confirm(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_rangeMode, &QRadioButton::toggled, this, [this] { applyMode(); });
+    connect(m_blank, &QCheckBox::toggled, this, [this] { applyMode(); });
     connect(m_pickFrom, &QPushButton::clicked, this, [this] { pick(1); });
     connect(m_pickTo, &QPushButton::clicked, this, [this] { pick(2); });
     connect(m_pickList, &QPushButton::clicked, this, [this] { pick(3); });
@@ -134,6 +157,7 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
     layout->addWidget(modeBox);
     layout->addWidget(rangeBox);
     layout->addWidget(listBox);
+    layout->addWidget(blankGroup);
     layout->addWidget(m_hidePrices);
     layout->addWidget(buttons);
     setMinimumWidth(360);
@@ -142,13 +166,26 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
 
 void TFrmBatchPrint::applyMode()
 {
+    // Blank forms print no notes: the choice of notes and the prices rest
+    // until blank printing is cleared again.
+    const bool blank = m_blank->isChecked();
+    m_blankNumbers->setEnabled(blank);
+    m_copiesLabel->setEnabled(blank);
+    m_copies->setEnabled(blank);
+    m_modeGroup->setEnabled(!blank);
+    m_hidePrices->setEnabled(!blank);
     const bool range = m_rangeMode->isChecked();
+    m_rangeGroup->setEnabled(!blank && range);
+    m_listGroup->setEnabled(!blank && !range);
     for (QWidget* w : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to), static_cast<QWidget*>(m_pickFrom),
                        static_cast<QWidget*>(m_pickTo)})
-        w->setEnabled(range);
-    m_list->setEnabled(!range);
-    m_pickList->setEnabled(!range);
-    (range ? m_from : m_list)->setFocus();
+        w->setEnabled(!blank && range);
+    m_list->setEnabled(!blank && !range);
+    m_pickList->setEnabled(!blank && !range);
+    if (blank)
+        m_copies->setFocus();
+    else
+        (range ? m_from : m_list)->setFocus();
 }
 
 bool TFrmBatchPrint::eventFilter(QObject* watched, QEvent* event)
@@ -178,6 +215,15 @@ void TFrmBatchPrint::pick(int target)
 void TFrmBatchPrint::confirm()
 {
     Services& services = m_printing.services();
+    if (m_blank->isChecked()) {
+        const int index = m_template->currentIndex();
+        if (index < 0 || index >= m_rows.size()) {
+            services.prompter().inform(this, kNoTemplateMessage);
+            return;
+        }
+        m_printing.printBlankForms(this, m_rows.at(index), m_copies->value(), m_blankNumbers->isChecked());
+        return;
+    }
     BatchNoteSelection selection;
     selection.mode = m_rangeMode->isChecked() ? BatchNoteSelection::Mode::Range : BatchNoteSelection::Mode::List;
     selection.from = m_from->text();

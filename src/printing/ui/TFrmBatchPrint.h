@@ -13,6 +13,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
+class QGroupBox;
+class QLabel;
 
 namespace qm {
 
@@ -36,6 +39,9 @@ public:
     QRadioButton* rangeMode() const { return m_rangeMode; }
     QRadioButton* listMode() const { return m_listMode; }
     QCheckBox* hidePricesBox() const { return m_hidePrices; }
+    QCheckBox* blankBox() const { return m_blank; }
+    QCheckBox* blankNumbersBox() const { return m_blankNumbers; }
+    QSpinBox* copiesBox() const { return m_copies; }
 
     // The finder once it is made, with its target (default: shown modally).
     void setFinderShown(std::function<void(TFrmSaleFindSelect&)> shown) { m_finderShown = std::move(shown); }
@@ -65,6 +71,13 @@ private:
     QPushButton* m_pickTo;
     QPushButton* m_pickList;
     QCheckBox* m_hidePrices;
+    QGroupBox* m_modeGroup;
+    QGroupBox* m_rangeGroup;
+    QGroupBox* m_listGroup;
+    QCheckBox* m_blank;
+    QCheckBox* m_blankNumbers;
+    QLabel* m_copiesLabel;
+    QSpinBox* m_copies;
     std::function<void(TFrmSaleFindSelect&)> m_finderShown;
 };
 

@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +84,27 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
                 m_grid->setCurrentRow(std::clamp(pick(m_grid->currentRow(), rows), 0, rows - 1));
         };
     };
+    const auto command = [this, bar](const char* name, const QString& text, const QKeySequence& key,
+                                     QStyle::StandardPixmap icon, auto slot) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(QStringLiteral("%1(%2)").arg(text, key.toString(QKeySequence::NativeText)));
+        connect(a, &QAction::triggered, this, SafetyNet::guarded(m_services.prompter(), this, slot));
+        return a;
+    };
+    command("act_Add", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_A), QStyle::SP_FileIcon,
+            [this] { addTemplate(); });
+    command("act_Edit", QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E), QStyle::SP_FileDialogDetailedView,
+            [this] { editTemplate(); });
+    command("act_Delete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_D), QStyle::SP_TrashIcon,
+            [this] { deleteTemplates(); });
+    command("act_Save", QStringLiteral("存盘"), QKeySequence(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton,
+            [this] { saveTemplate(); });
+    command("act_Cancel", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z), QStyle::SP_DialogCancelButton,
+            [this] { cancelEdit(); });
+    bar->addSeparator();
     add("act_Refresh", QStringLiteral("刷新"), QStringLiteral("快捷键(F5)"), QStyle::SP_BrowserReload,
         [this] { refresh(); });
     add("act_Find", QStringLiteral("查找"), QStringLiteral("快捷键(Ctrl+F)"), QStyle::SP_FileDialogContentsView,
@@ -111,7 +134,7 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setMinimumWidth(270);
     connect(m_grid, &DataGrid::currentRowChanged, this, [this] { showCurrent(); });
@@ -151,6 +174,7 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
         return b;
     };
     button("btn_Design", QStringLiteral("打印样式设计"), [this] { designTemplate(); });
+    button("btn_Copy", QStringLiteral("复制为新样式"), [this] { copyTemplate(); });
     button("btn_Import", QStringLiteral("导入打印样式"), [this] { importTemplate(); });
     button("btn_Export", QStringLiteral("导出打印样式"), [this] { exportTemplate(); });
     button("btn_Restore", QStringLiteral("恢复默认样式"), [this] { restoreTemplate(); });
@@ -158,8 +182,9 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
     body->addLayout(detail, 1);
     layout->addLayout(body, 1);
 
-    resize(640, 420);
+    resize(720, 440);
     refresh();
+    setEditing(false);
 }
 
 TFrmReport::~TFrmReport() = default;
@@ -205,6 +230,169 @@ std::optional<ListTemplateRow> TFrmReport::rowToWorkOn()
     if (!row)
         m_services.prompter().inform(this, QStringLiteral("数据记录为空，操作无效！"), kCaption);
     return row;
+}
+
+void TFrmReport::setEditing(bool editing)
+{
+    m_editing = editing;
+    for (const char* name : {"act_Add", "act_Edit", "act_Delete", "act_Refresh", "act_Find", "act_First", "act_Prior",
+                             "act_Next", "act_Last", "btn_Design", "btn_Copy", "btn_Import", "btn_Export",
+                             "btn_Restore"}) {
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(!editing);
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
+            b->setEnabled(!editing);
+    }
+    for (const char* name : {"act_Save", "act_Cancel"})
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(editing);
+    m_code->setReadOnly(!editing);
+    m_name->setReadOnly(!editing);
+    m_memo->setReadOnly(!editing);
+    for (QWidget* box : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_memo)}) {
+        if (editing)
+            box->setPalette(QPalette());
+        else
+            makeReadOnly(box);
+    }
+    m_grid->setEnabled(!editing);
+}
+
+void TFrmReport::beginEdit(const ListTemplateRow& row)
+{
+    m_edited = row;
+    m_code->setText(row.code);
+    m_name->setText(row.name);
+    m_memo->setPlainText(row.memo);
+    setEditing(true);
+    m_code->setFocus();
+}
+
+void TFrmReport::addTemplate()
+{
+    if (m_editing || !RequireRight(m_services, Rights::PrintStyleAdd, this))
+        return;
+    m_grid->clearSelection();
+    beginEdit(ListTemplateRow{});
+}
+
+void TFrmReport::editTemplate()
+{
+    if (m_editing)
+        return;
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row || !RequireRight(m_services, Rights::PrintStyleEdit, this))
+        return;
+    ListTemplateRow edited = *row;
+    edited.content.clear(); // the design stays as stored
+    beginEdit(edited);
+}
+
+void TFrmReport::copyTemplate()
+{
+    if (m_editing)
+        return;
+    const std::optional<ListTemplateRow> row = rowToWorkOn();
+    if (!row || !RequireRight(m_services, Rights::PrintStyleAdd, this))
+        return;
+    // Read again: the list may be older than another seat's last design.
+    const std::optional<ListTemplateRow> source = ListTemplateStore(m_services.db()).row(row->id);
+    if (!source)
+        return;
+    ListTemplateRow copy;
+    copy.name = source->name;
+    copy.memo = source->memo;
+    copy.content = source->content;
+    m_grid->clearSelection();
+    beginEdit(copy); // the code is for the operator to type
+}
+
+void TFrmReport::deleteTemplates()
+{
+    if (m_editing)
+        return;
+    const std::optional<ListTemplateRow> current = rowToWorkOn();
+    if (!current || !RequireRight(m_services, Rights::PrintStyleDelete, this))
+        return;
+    QList<int> ids;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        if (index.row() >= 0 && index.row() < m_model->rows().size())
+            ids << m_model->rows().at(index.row()).id;
+    Prompter& prompter = m_services.prompter();
+    if (ids.size() < 2) {
+        if (!prompter.confirm(this, QStringLiteral("你确定要删除当前记录吗？"), kCaption, Prompter::Answer::No))
+            return;
+        ids = {current->id};
+    } else if (!prompter.confirm(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"), kCaption,
+                                 Prompter::Answer::No)) {
+        return;
+    }
+    ListTemplateManager(m_services.db()).remove(ids);
+    refresh();
+}
+
+bool TFrmReport::saveTemplate()
+{
+    if (!m_editing)
+        return true;
+    Prompter& prompter = m_services.prompter();
+    ListTemplateRow row = m_edited;
+    row.code = m_code->text().trimmed();
+    row.name = m_name->text().trimmed();
+    row.memo = m_memo->toPlainText();
+    if (row.code.isEmpty()) {
+        prompter.inform(this, QStringLiteral("样式编号不能为空！"), kCaption);
+        m_code->setFocus();
+        return false;
+    }
+    if (row.name.isEmpty()) {
+        prompter.inform(this, QStringLiteral("样式名称不能为空！"), kCaption);
+        m_name->setFocus();
+        return false;
+    }
+    ListTemplateManager manager(m_services.db());
+    // A code already in use would leave one of the two list windows printing
+    // with the other's template.
+    if (manager.codeTaken(row.code, row.id)) {
+        prompter.inform(this, QStringLiteral("重复的报表编号，请重新输入！"), kCaption);
+        m_code->setFocus();
+        return false;
+    }
+    const int id = manager.save(row, m_services.operatorSession().name, QDateTime::currentDateTime());
+    setEditing(false);
+    reloadKeeping(id);
+    return true;
+}
+
+void TFrmReport::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    if (m_services.prompter().ask(this, {QStringLiteral("您确定要取消修改吗？"), kCaption, Prompter::Icon::Question,
+                                         Prompter::Buttons::OkCancel, Prompter::Answer::Ok})
+        != Prompter::Answer::Ok)
+        return;
+    setEditing(false);
+    showCurrent();
+}
+
+void TFrmReport::closeEvent(QCloseEvent* event)
+{
+    if (m_editing) {
+        const Prompter::Answer answer =
+            m_services.prompter().ask(this, {QStringLiteral("是否保存当前修改？"), kCaption, Prompter::Icon::Question,
+                                             Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes});
+        bool stay = answer == Prompter::Answer::Cancel;
+        if (answer == Prompter::Answer::Yes)
+            SafetyNet::run(m_services.prompter(), this, [&] { stay = !saveTemplate(); });
+        else if (answer == Prompter::Answer::No)
+            setEditing(false);
+        if (stay || m_editing) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFrmReport::designTemplate()
@@ -285,7 +473,7 @@ void TFrmReport::keyPressEvent(QKeyEvent* event)
         {Qt::Key_F1, "act_First"}, {Qt::Key_F2, "act_Prior"}, {Qt::Key_F3, "act_Next"},
         {Qt::Key_F4, "act_Last"},  {Qt::Key_F5, "act_Refresh"},
     };
-    if (event->modifiers() == Qt::NoModifier && keys.contains(event->key())) {
+    if (!m_editing && event->modifiers() == Qt::NoModifier && keys.contains(event->key())) {
         if (auto* a = findChild<QAction*>(QString::fromLatin1(keys.value(event->key()))))
             a->trigger();
         return;

@@ -32,6 +32,19 @@ public:
     std::optional<ListTemplateRow> currentRow() const;
     void refresh();
 
+    // The record commands: 新增, 编辑, 删除, 存盘, 撤销, and "复制为新样式".
+    void addTemplate();
+    void editTemplate();
+    void deleteTemplates();
+    // False (the window stays in edit mode) after a refusal.
+    bool saveTemplate();
+    void cancelEdit();
+    void copyTemplate();
+    bool isEditing() const { return m_editing; }
+    QLineEdit* codeBox() const { return m_code; }
+    QLineEdit* nameBox() const { return m_name; }
+    QPlainTextEdit* memoBox() const { return m_memo; }
+
     void designTemplate();
     void importTemplate();
     void exportTemplate();
@@ -47,11 +60,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The current row, or nothing after "数据记录为空，操作无效！".
     std::optional<ListTemplateRow> rowToWorkOn();
     void showCurrent();
+    // Browse mode: the list and the row commands; edit mode: the boxes,
+    // 存盘 and 撤销.
+    void setEditing(bool editing);
+    void beginEdit(const ListTemplateRow& row);
     void reloadKeeping(int id);
 
     Services& m_services;
@@ -61,6 +79,8 @@ private:
     QLineEdit* m_code = nullptr;
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_memo = nullptr;
+    bool m_editing = false;
+    ListTemplateRow m_edited; // the row being edited (id 0: new) with a copy's template
     std::function<QString()> m_chooseOpen;
     std::function<QString(const QString&)> m_chooseSave;
 };
