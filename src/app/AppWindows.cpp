@@ -8,6 +8,7 @@
 #include "notes/ui/TFrmGoodsOrderInfo.h"
 #include "printing/ui/NotePrinting.h"
 #include "printing/ui/PrinterCalibrationDialog.h"
+#include "printing/ui/TFrmBatchPrintAccount.h"
 #include "printing/ui/TFrmReport.h"
 #include "printing/NoteTemplateStore.h"
 #include "security/Services.h"
@@ -237,7 +238,13 @@ void RegisterAppWindows(TFMain& main)
         return window;
     });
     main.setWindowFactory(QStringLiteral("Act_SaleReport"), [&main](Services& s, QWidget* parent) -> QWidget* {
-        return new TFSaleXSD_Report(s, parent, &printingOf(main, s));
+        NotePrinting* printing = &printingOf(main, s);
+        auto* window = new TFSaleXSD_Report(s, parent, printing);
+        // "批量打印对账单" starts from the period and status the statistics show.
+        window->setBatchStatementsHook([window, printing](QWidget* over) {
+            ShowBatchStatements(over, *printing, window->condition());
+        });
+        return window;
     });
     main.setWindowFactory(QStringLiteral("Act_SalesParam"), [&main](Services& s, QWidget* parent) -> QWidget* {
         auto* window = new TFrmGoodsOrderInfo(s, parent, parameterHooks(s));

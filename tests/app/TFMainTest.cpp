@@ -319,10 +319,11 @@ TEST_P(TFMainTest, PrintStyleOpensTheTemplateWindow)
               1);
 }
 
+// A window command whose window is not registered (a build without it) says
+// so instead of doing nothing.
 TEST_P(TFMainTest, ACommandWithoutItsWindowSaysSo)
 {
     TFMain main(*services);
-    RegisterAppWindows(main);
     main.show();
     main.command("Act_SaleReport")->trigger();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("“送货报表”功能暂未开放。"));
