@@ -1110,6 +1110,8 @@ int cmdStats(const Context& c)
         c.out << cells.join(separator) << Qt::endl;
     }
     return 0;
+}
+
 // Operator `code` as the session of a command that writes in his name.
 void logInAs(Services& services, Database& db, const QString& code)
 {
