@@ -108,7 +108,11 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
         },
         // 12: numbers printed on blank note forms are kept here until a note
         // is saved under them, so the numbering never hands them out again.
-        [](Database& db) { createTable(db, ReservedCodeTable()); },
+        [](Database& db) {
+            const TableDef table = ReservedCodeTable();
+            if (!db.tableExists(QString::fromLatin1(table.name)))
+                createTable(db, table);
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {

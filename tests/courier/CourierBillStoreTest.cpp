@@ -64,6 +64,7 @@ TEST_P(CourierBillStoreTest, ListsOnlyCourierBillsByNameAndStartsOnTheDefault)
 TEST_P(CourierBillStoreTest, ClosingKeepsExactlyOneDefault)
 {
     clearBills();
+    const int lists = db->scalar("SELECT COUNT(*) FROM tReportInfo").toInt();
     const int a = addRow(QStringLiteral("1"), QStringLiteral("甲"));
     const int b = addRow(QVariant(QMetaType(QMetaType::QString)), QStringLiteral("乙"));
     const int c = addRow(QStringLiteral("1"), QStringLiteral("丙")); // two defaults, written from outside
@@ -77,7 +78,7 @@ TEST_P(CourierBillStoreTest, ClosingKeepsExactlyOneDefault)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tReportInfo WHERE A_Code IS NULL").toInt(), 0);
     // The next opening starts on it; the list templates keep their codes.
     EXPECT_EQ(store.rows().at(CourierBillStore::defaultIndex(store.rows())).id, b);
-    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tReportInfo WHERE A_Code LIKE '_00_'").toInt(), 6);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tReportInfo WHERE A_Code NOT IN ('', '1')").toInt(), lists);
 }
 
 TEST_P(CourierBillStoreTest, NewAndImportedBills)

@@ -112,6 +112,7 @@ TEST_P(CourierWindowTest, F12InTheNoteWindowOpensTheBillsOfTheNoteAndRefusesANot
 TEST_P(CourierWindowTest, WithoutBillsEveryCommandOnABillDoesNothing)
 {
     clearBills();
+    const int lists = db().scalar(QStringLiteral("SELECT COUNT(*) FROM tReportInfo")).toInt();
     auto window = openReport();
     EXPECT_EQ(window->size(), QSize(394, 372));
     prompter.clear();
@@ -122,7 +123,7 @@ TEST_P(CourierWindowTest, WithoutBillsEveryCommandOnABillDoesNothing)
     EXPECT_EQ(printed, 0);
     EXPECT_TRUE(designers.isEmpty());
     window->close();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tReportInfo")).toInt(), 6);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tReportInfo")).toInt(), lists);
 }
 
 TEST_P(CourierWindowTest, TheBillHighlightedOnClosingIsTheDefaultNextTime)

@@ -39,6 +39,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(dir.isValid());
+        // The six lists of the base tables; the statistics' own lists would
+        // only lengthen the walk through the rows.
+        store->main().exec(QStringLiteral("DELETE FROM tReportInfo WHERE A_Code LIKE 'R0%' OR A_Code LIKE 'T0%'"));
     }
 
     std::unique_ptr<TFrmReport> open()
