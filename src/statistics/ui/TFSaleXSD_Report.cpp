@@ -37,6 +37,7 @@
 #include <QSqlRecord>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,7 +111,10 @@ TFSaleXSD_Report::TFSaleXSD_Report(Services& services, QWidget* parent, NotePrin
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("送货报表统计"));
-    resize(1180, 760);
+    // Grid, chart, notes list and details side by side: as much of the
+    // screen as a statistic can use.
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    resize(std::min(1600, available.width() * 92 / 100), std::min(1000, available.height() * 9 / 10));
     m_layouts = std::make_unique<GridLayoutStore>(services.store().folder().configIni(),
                                                   QStringLiteral(":/app/_Config.ini"));
     m_runner = new StatQueryRunner(services.store().connectionSettings(), services.store().folder().salesDb(), this);
