@@ -74,6 +74,11 @@ inline constexpr Right OtherDataAdd{RightsModule::Master, 23};      // 其他资
 inline constexpr Right OtherDataEdit{RightsModule::Master, 24};     // 其他资料 编辑
 inline constexpr Right OtherDataDelete{RightsModule::Master, 25};   // 其他资料 删除
 inline constexpr Right SmsPhrasesView{RightsModule::Master, 27};    // 短信常用短语 只读
+inline constexpr Right SmsPhraseAdd{RightsModule::Master, 28};      // 短信常用短语 新增
+inline constexpr Right SmsPhraseEdit{RightsModule::Master, 29};     // 短信常用短语 编辑
+inline constexpr Right SmsPhraseDelete{RightsModule::Master, 30};   // 短信常用短语 删除
+inline constexpr Right SmsPhrasePrint{RightsModule::Master, 31};    // 短信常用短语 打印
+inline constexpr Right SmsPhraseDesign{RightsModule::Master, 32};   // 短信常用短语 设计
 
 // Delivery management, A_XSGL.
 inline constexpr Right NotesView{RightsModule::Sales, 3};       // 送货开单 只读
@@ -89,6 +94,9 @@ inline constexpr Right NoteParameters{RightsModule::Sales, 13}; // 送货单参�
 inline constexpr Right SmsSend{RightsModule::Sales, 15};        // 短信发送 执行
 inline constexpr Right SmsSettings{RightsModule::Sales, 17};    // 短信功能设置 执行
 inline constexpr Right SmsSendLogView{RightsModule::Sales, 19}; // 短信发送查询 只读
+inline constexpr Right SmsSendLogClear{RightsModule::Sales, 20};  // 短信发送查询 删除
+inline constexpr Right SmsSendLogPrint{RightsModule::Sales, 21};  // 短信发送查询 打印
+inline constexpr Right SmsSendLogDesign{RightsModule::Sales, 22}; // 短信发送查询 设计
 inline constexpr Right SalesReports{RightsModule::Sales, 24};   // 送货报表统计 执行
 
 } // namespace Rights

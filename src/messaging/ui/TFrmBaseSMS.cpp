@@ -2,7 +2,7 @@
 
 #include "core/Prompter.h"
 #include "messaging/SmsPhrases.h"
-#include "messaging/SmsRights.h"
+#include "security/Rights.h"
 #include "messaging/ui/PhraseTree.h"
 #include "messaging/ui/TFrmBaseSMSAdd.h"
 #include "security/Services.h"

@@ -1,7 +1,7 @@
 #include "messaging/ui/TFrmSMSSendEvent.h"
 
 #include "core/Prompter.h"
-#include "messaging/SmsRights.h"
+#include "security/Rights.h"
 #include "messaging/ui/TFrmSMSProperty.h"
 #include "messaging/ui/TFrmSMSSend.h"
 #include "security/Services.h"
