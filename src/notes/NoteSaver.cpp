@@ -11,7 +11,10 @@
 #include "store/Schema.h"
 #include "store/Settings.h"
 
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -63,25 +66,45 @@ QVariantList headerValues(const NoteHeader& header, const QStringList& columns)
 
 } // namespace
 
+namespace {
+
+// Notes whose figures are read in one statement, within the engines' limit
+// on bound values.
+constexpr int kDebtChunk = 500;
+
+// The unpaid, valid notes of a customer: the notes a debt sums.
+const QString kUnpaidNotes = QStringLiteral("FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ?");
+
+// The figures of a note of a customer with this limit and opening balance,
+// when `unpaidBefore` is owed on the customer's notes before it.
+DebtFigures debtFigures(double creditLimit, double opening, double unpaidBefore, double noteAmount, double received)
+{
+    DebtFigures debt;
+    debt.creditLimit = creditLimit;
+    if (creditLimit <= 0)
+        return debt;
+    debt.limited = true;
+    debt.noteAmount = fourPlaces(noteAmount);
+    debt.received = fourPlaces(received);
+    debt.previousDebt = fourPlaces(unpaidBefore + opening);
+    debt.accumulatedDebt = fourPlaces(debt.previousDebt + debt.noteAmount - debt.received);
+    return debt;
+}
+
+} // namespace
+
 DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft)
 {
     const NoteHeader& h = draft.header();
-    DebtFigures debt;
     QSqlQuery client = db.query(QStringLiteral("SELECT Credit, fBeginMoney FROM Client WHERE Flags = -1 AND name = ?"),
                                 {h.text(QStringLiteral("clientname"))});
     if (!client.next())
-        return debt;
-    debt.creditLimit = client.value(0).toDouble();
-    if (debt.creditLimit <= 0)
-        return debt;
-    debt.limited = true;
-    const double opening = client.value(1).toDouble();
-    debt.noteAmount = fourPlaces(h.number(QStringLiteral("fYSMoney")));
-    debt.received = fourPlaces(h.number(QStringLiteral("fYFMoney")));
-    const double unpaidHere = debt.noteAmount - debt.received;
+        return {};
+    const double creditLimit = client.value(0).toDouble();
+    if (creditLimit <= 0)
+        return debtFigures(creditLimit, 0, 0, 0, 0);
 
-    QString sql = QStringLiteral("SELECT SUM(fWSMoney) FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ? "
-                                 "AND code <> ?");
+    QString sql = QStringLiteral("SELECT SUM(fWSMoney) ") + kUnpaidNotes + QStringLiteral(" AND code <> ?");
     // Texts are bound as texts even when empty: a NULL would match nothing.
     QVariantList params{h.text(QStringLiteral("clientcode")) + QLatin1String(""),
                         h.text(QStringLiteral("code")) + QLatin1String("")};
@@ -90,9 +113,68 @@ DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft)
         sql += QStringLiteral(" AND sid < ?");
         params << sid;
     }
-    debt.previousDebt = fourPlaces(db.scalar(sql, params).toDouble() + opening);
-    debt.accumulatedDebt = fourPlaces(debt.previousDebt + unpaidHere);
-    return debt;
+    return debtFigures(creditLimit, client.value(1).toDouble(), db.scalar(sql, params).toDouble(),
+                       h.number(QStringLiteral("fYSMoney")), h.number(QStringLiteral("fYFMoney")));
+}
+
+QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& codes)
+{
+    struct Note {
+        QString code;
+        qint64 sid = 0;
+        double creditLimit = 0, opening = 0, noteAmount = 0, received = 0;
+    };
+    // The notes of customers with a limit, by the customer's code as the
+    // note stores it (codes differing in case only make two groups, each
+    // summing the same notes: the database compares them).
+    QHash<QString, QList<Note>> byCustomer;
+    QHash<QString, DebtFigures> debts;
+    for (int i = 0; i < codes.size(); i += kDebtChunk) {
+        const QStringList chunk = codes.mid(i, kDebtChunk);
+        QVariantList bound;
+        for (const QString& c : chunk)
+            bound << c;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT a.code, a.clientcode, a.sid, a.fYSMoney, a.fYFMoney, c.Credit, c.fBeginMoney "
+                           "FROM Xsfh a INNER JOIN Client c ON c.Flags = -1 AND c.name = a.clientname "
+                           "WHERE a.code IN (%1)")
+                .arg(Placeholders(int(chunk.size()))),
+            bound);
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (debts.contains(code))
+                continue; // two customers of that name: the first one counts, as for one note
+            Note note{code, q.value(2).toLongLong(), q.value(5).toDouble(), q.value(6).toDouble(),
+                      q.value(3).toDouble(), q.value(4).toDouble()};
+            debts.insert(code, debtFigures(note.creditLimit, 0, 0, 0, 0));
+            if (note.creditLimit > 0)
+                byCustomer[q.value(1).toString() + QLatin1String("")].append(note);
+        }
+    }
+    for (auto it = byCustomer.begin(); it != byCustomer.end(); ++it) {
+        QList<Note>& notes = it.value();
+        std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.sid < b.sid; });
+        const qint64 first = notes.front().sid;
+        const qint64 last = notes.back().sid;
+        // Owed before the customer's first note of the batch, then each
+        // unpaid note up to the last one, added as the batch goes on.
+        double owed = db.scalar(QStringLiteral("SELECT SUM(fWSMoney) ") + kUnpaidNotes + QStringLiteral(" AND sid < ?"),
+                                {it.key(), first})
+                          .toDouble();
+        QSqlQuery q = db.query(QStringLiteral("SELECT sid, fWSMoney ") + kUnpaidNotes
+                                   + QStringLiteral(" AND sid >= ? AND sid < ? ORDER BY sid"),
+                               {it.key(), first, last});
+        bool more = q.next();
+        for (const Note& note : notes) {
+            while (more && q.value(0).toLongLong() < note.sid) {
+                owed += q.value(1).toDouble();
+                more = q.next();
+            }
+            debts.insert(note.code,
+                         debtFigures(note.creditLimit, note.opening, owed, note.noteAmount, note.received));
+        }
+    }
+    return debts;
 }
 
 Prompter::Message CreditQuestion(const DebtFigures& d, const QString& moneyFormat)

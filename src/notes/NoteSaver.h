@@ -2,7 +2,9 @@
 
 #include "core/Prompter.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,10 @@ struct DebtFigures {
 // note's receivable and received amounts, notes saved before it). All
 // amounts to 4 decimal places.
 DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft);
+// The figures UpdateDebtVariables gives for each of these stored notes,
+// keyed by the number as stored, for a batch: a few queries for each
+// customer rather than two for every note.
+QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& codes);
 // The question shown when a save would exceed the customer's credit limit.
 Prompter::Message CreditQuestion(const DebtFigures& debt, const QString& moneyFormat);
 

@@ -1,6 +1,7 @@
 #include "printing/BatchNotePrint.h"
 
 #include "notes/NoteFinder.h"
+#include "printing/NotePrintBatch.h"
 #include "printing/NotePrintData.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/TemplateAdjust.h"
@@ -82,24 +83,25 @@ bool AppendBatchNotes(Database& db, report::ReportEngine& engine, report::Report
     engine.setVariables(&variables);
     if (hidePrices && engine.reportTemplate())
         HidePrices(*engine.reportTemplate(), variables);
-    for (const QString& code : codes) {
-        const std::optional<NotePrintRequest> request =
-            NotePrintData::requestForStoredNote(db, code, QStringLiteral("批量打印"));
-        if (!request)
-            continue; // deleted by another seat since it was selected
-        NotePrintData data(db);
-        if (data.prepare(*request, variables))
-            continue; // no lines left
-        // The previous debt is each note's own; without prices it stays empty.
-        if (hidePrices)
-            variables.set(QStringLiteral("上次欠款"), QVariant());
-        data.attachTo(engine);
-        const bool filled = engine.appendPages(sink);
-        engine.clearDatasets();
-        if (!filled) {
-            if (error)
-                *error = sink.errorText().isEmpty() ? engine.warnings().value(0) : sink.errorText();
-            return false;
+    NotePrintBatch batch(db, QStringLiteral("批量打印"));
+    for (int i = 0; i < codes.size(); i += kChunk) {
+        const QStringList chunk = codes.mid(i, kChunk);
+        batch.read(chunk);
+        for (const QString& code : chunk) {
+            NotePrintData data(db);
+            if (!batch.take(code, data, variables))
+                continue; // deleted by another seat since it was selected, or no lines left
+            // The previous debt is each note's own; without prices it stays empty.
+            if (hidePrices)
+                variables.set(QStringLiteral("上次欠款"), QVariant());
+            data.attachTo(engine);
+            const bool filled = engine.appendPages(sink);
+            engine.clearDatasets();
+            if (!filled) {
+                if (error)
+                    *error = sink.errorText().isEmpty() ? engine.warnings().value(0) : sink.errorText();
+                return false;
+            }
         }
     }
     return true;

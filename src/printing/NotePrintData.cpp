@@ -45,7 +45,10 @@ NotePrintData::NotePrintData(Database& db) : m_db(db) {}
 
 NotePrintData::~NotePrintData() = default;
 
-QString NotePrintData::xsReportStatement(Database& db)
+const QString NotePrintData::kClientInfoStatement = QStringLiteral("SELECT Zones, City, Citys FROM Client WHERE Code = ?");
+const QString NotePrintData::kCompanyStatement = QStringLiteral("SELECT * FROM Company");
+
+QString NotePrintData::xsReportStatement(Database& db, const QString& condition)
 {
     // Every column of both tables; the two the tables share carry their
     // table's alias, as the templates name them ("B.Bz" is a line's remark).
@@ -57,10 +60,32 @@ QString NotePrintData::xsReportStatement(Database& db)
     for (const QString& c : lines)
         select << (containsColumn(header, c) ? QStringLiteral("b.%1 AS \"B.%1\"").arg(c) : QStringLiteral("b.") + c);
     return QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM xsfh a INNER JOIN xsfh_content b ON a.code = b.mainform WHERE a.code = ? ORDER BY b.sid");
+        + QStringLiteral(" FROM xsfh a INNER JOIN xsfh_content b ON a.code = b.mainform WHERE ")
+        + condition + QStringLiteral(" ORDER BY b.sid");
 }
 
 std::optional<QString> NotePrintData::prepare(const NotePrintRequest& request, report::ReportVariables& variables)
+{
+    const NoteHeader& h = request.header;
+    std::optional<DebtFigures> debt;
+    if (!request.listEmpty) {
+        NoteDraft draft;
+        draft.header() = h;
+        debt = UpdateDebtVariables(m_db, draft);
+    }
+    return assign(request, debt ? &*debt : nullptr,
+                  readAll(QStringLiteral("FSaleXSD.XSReport"),
+                          m_db.query(xsReportStatement(m_db), {h.text(QStringLiteral("code"))})),
+                  readAll(QStringLiteral("FSaleXSD.TempClientInfo"),
+                          m_db.query(kClientInfoStatement, {h.text(QStringLiteral("clientcode"))})),
+                  readAll(QStringLiteral("DM1.Rmd_CpInfo"), m_db.query(kCompanyStatement)), variables);
+}
+
+std::optional<QString> NotePrintData::assign(const NotePrintRequest& request, const DebtFigures* debt,
+                                             std::unique_ptr<report::MemoryDataset> xsReport,
+                                             std::unique_ptr<report::MemoryDataset> clientInfo,
+                                             std::shared_ptr<report::MemoryDataset> company,
+                                             report::ReportVariables& variables)
 {
     const NoteHeader& h = request.header;
     m_code = h.text(QStringLiteral("code"));
@@ -71,23 +96,15 @@ std::optional<QString> NotePrintData::prepare(const NotePrintRequest& request, r
     const QVariant tick = QStringLiteral("√");
     variables.set(QStringLiteral("现金"), payment == QStringLiteral("现金") ? tick : QVariant());
     variables.set(QStringLiteral("月结"), payment == QStringLiteral("月结") ? tick : QVariant());
-
-    m_clientInfo = readAll(QStringLiteral("FSaleXSD.TempClientInfo"),
-                           m_db.query(QStringLiteral("SELECT Zones, City, Citys FROM Client WHERE Code = ?"),
-                                      {h.text(QStringLiteral("clientcode"))}));
-
-    if (!request.listEmpty) {
-        NoteDraft draft;
-        draft.header() = h;
-        const DebtFigures debt = UpdateDebtVariables(m_db, draft);
+    if (debt) {
         // A customer without a credit limit gets no debt figures; null keeps
         // the figures of an earlier note off this one.
-        variables.set(QStringLiteral("上次欠款"), debt.limited ? QVariant(debt.previousDebt) : QVariant());
-        variables.set(QStringLiteral("累计欠款"), debt.limited ? QVariant(debt.accumulatedDebt) : QVariant());
+        variables.set(QStringLiteral("上次欠款"), debt->limited ? QVariant(debt->previousDebt) : QVariant());
+        variables.set(QStringLiteral("累计欠款"), debt->limited ? QVariant(debt->accumulatedDebt) : QVariant());
     }
-
-    m_xsReport = readAll(QStringLiteral("FSaleXSD.XSReport"), m_db.query(xsReportStatement(m_db), {m_code}));
-    m_company = readAll(QStringLiteral("DM1.Rmd_CpInfo"), m_db.query(QStringLiteral("SELECT * FROM Company")));
+    m_xsReport = std::move(xsReport);
+    m_clientInfo = std::move(clientInfo);
+    m_company = std::move(company);
     if (m_xsReport->rowCount() == 0)
         return kEmptyMessage;
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/NotePrintCommands.h"
+#include "notes/NoteSaver.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,12 @@ public:
     // "件数", "现金", "月结" and the two debts. The refusal message when the
     // stored note has no lines (nothing may be printed then).
     std::optional<QString> prepare(const NotePrintRequest& request, report::ReportVariables& variables);
+    // The same for a note whose rows were read already (a batch reads many
+    // notes at once): `debt` null when the window's list is empty.
+    std::optional<QString> assign(const NotePrintRequest& request, const DebtFigures* debt,
+                                  std::unique_ptr<report::MemoryDataset> xsReport,
+                                  std::unique_ptr<report::MemoryDataset> clientInfo,
+                                  std::shared_ptr<report::MemoryDataset> company, report::ReportVariables& variables);
 
     // "[" + caption + "] 单号：" + number: the log line's subject.
     const QString& logSubject() const { return m_subject; }
@@ -62,8 +69,12 @@ public:
     // The rows of a statement as a dataset of that name.
     static std::unique_ptr<report::MemoryDataset> readDataset(const QString& name, Database& db, const QString& sql,
                                                               const QVariantList& params = {});
-    // The statement behind XSReport (bind the note number).
-    static QString xsReportStatement(Database& db);
+    // The statement behind XSReport (bind the note number), or with another
+    // condition on the notes ("a"), the lines of each note in line order.
+    static QString xsReportStatement(Database& db, const QString& condition = QStringLiteral("a.code = ?"));
+    // The statements behind TempClientInfo and Rmd_CpInfo (bind the customer's code).
+    static const QString kClientInfoStatement;
+    static const QString kCompanyStatement;
 
 private:
     Database& m_db;
@@ -71,7 +82,7 @@ private:
     QString m_code;
     std::unique_ptr<report::MemoryDataset> m_xsReport;
     std::unique_ptr<report::MemoryDataset> m_clientInfo;
-    std::unique_ptr<report::MemoryDataset> m_company;
+    std::shared_ptr<report::MemoryDataset> m_company; // the same for every note of a batch
 };
 
 } // namespace qm
