@@ -72,6 +72,42 @@ void StrokeLines(QPainter& painter, const QLineF* lines, int count, const PagePe
     painter.drawLines(lines, count);
 }
 
+// The bars of a bar code when its path is made of upright rectangles only
+// (a path may also hold the dots of a 2-D code): a PDF writes a rectangle
+// as one short operator, a path as five points. Empty otherwise.
+QVector<QRectF> BarRects(const QPainterPath& path)
+{
+    QVector<QRectF> bars;
+    const int n = path.elementCount();
+    if (n == 0 || n % 5 != 0)
+        return {};
+    bars.reserve(n / 5);
+    for (int i = 0; i < n; i += 5) {
+        const QPainterPath::Element a = path.elementAt(i), b = path.elementAt(i + 1), c = path.elementAt(i + 2),
+                                    d = path.elementAt(i + 3), e = path.elementAt(i + 4);
+        if (!a.isMoveTo() || !b.isLineTo() || !c.isLineTo() || !d.isLineTo() || !e.isLineTo())
+            return {};
+        if (b.y != a.y || c.x != b.x || d.y != c.y || d.x != a.x || e.x != a.x || e.y != a.y)
+            return {};
+        bars.append(QRectF(QPointF(a.x, a.y), QPointF(c.x, c.y)).normalized());
+    }
+    return bars;
+}
+
+void PaintBarcode(QPainter& painter, const PagePrimitive& item)
+{
+    const QVector<QRectF> bars = BarRects(item.path);
+    if (bars.isEmpty()) {
+        painter.fillPath(item.path, item.color);
+        return;
+    }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(item.color);
+    painter.drawRects(bars);
+    painter.restore();
+}
+
 void PaintRect(QPainter& painter, const PagePrimitive& item)
 {
     const QRectF r = item.rect.normalized();
@@ -378,9 +414,7 @@ void PagePainter::paintItem(QPainter& painter, const PagePrimitive& item)
     case PagePrimitive::Kind::Line: StrokeLine(painter, item.rect.topLeft(), item.rect.bottomRight(), item.pen); break;
     case PagePrimitive::Kind::Rect: PaintRect(painter, item); break;
     case PagePrimitive::Kind::Picture: PaintPicture(painter, item); break;
-    case PagePrimitive::Kind::Barcode:
-        painter.fillPath(item.path, item.color);
-        break;
+    case PagePrimitive::Kind::Barcode: PaintBarcode(painter, item); break;
     case PagePrimitive::Kind::CheckBox: PaintCheckBox(painter, item); break;
     case PagePrimitive::Kind::Drawing: PaintDrawing(painter, item); break;
     }
