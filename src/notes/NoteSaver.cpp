@@ -129,6 +129,8 @@ QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& cod
     // summing the same notes: the database compares them).
     QHash<QString, QList<Note>> byCustomer;
     QHash<QString, DebtFigures> debts;
+    // Driven from the notes: a cross join keeps SQLite from reading every
+    // note of each customer instead.
     for (int i = 0; i < codes.size(); i += kDebtChunk) {
         const QStringList chunk = codes.mid(i, kDebtChunk);
         QVariantList bound;
@@ -136,8 +138,8 @@ QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& cod
             bound << c;
         QSqlQuery q = db.query(
             QStringLiteral("SELECT a.code, a.clientcode, a.sid, a.fYSMoney, a.fYFMoney, c.Credit, c.fBeginMoney "
-                           "FROM Xsfh a INNER JOIN Client c ON c.Flags = -1 AND c.name = a.clientname "
-                           "WHERE a.code IN (%1)")
+                           "FROM Xsfh a CROSS JOIN Client c WHERE c.Flags = -1 AND c.name = a.clientname "
+                           "AND a.code IN (%1)")
                 .arg(Placeholders(int(chunk.size()))),
             bound);
         while (q.next()) {

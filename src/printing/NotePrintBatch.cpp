@@ -69,8 +69,10 @@ void NotePrintBatch::read(const QStringList& codes)
     }
 
     // The customer of each note, compared as the database compares codes.
+    // Driven from the notes (a cross join keeps SQLite from going through
+    // every customer's notes instead).
     QSqlQuery clients = m_db.query(QStringLiteral("SELECT a.code AS note_code, c.Zones, c.City, c.Citys FROM Xsfh a "
-                                                  "INNER JOIN Client c ON c.Code = a.clientcode WHERE ")
+                                                  "CROSS JOIN Client c WHERE c.Code = a.clientcode AND ")
                                        + in,
                                    bound);
     m_clientFields = report::QueryFieldNames(clients).mid(1);

@@ -113,6 +113,17 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
             if (!db.tableExists(QString::fromLatin1(table.name)))
                 createTable(db, table);
         },
+        // 13: a customer's debt (the unpaid, valid notes before a note)
+        // summed from the index alone, for the credit check of every save
+        // and for each note a batch prints.
+        [](Database& db) {
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_debt ON Xsfh (clientcode, sk, zf, sid, fWSMoney)"));
+            // A file that keeps the planner's statistics gets them for this
+            // index too: among measured indexes, one without figures looks
+            // narrow, and a note's customer would be looked up through it.
+            if (!db.dialect().isPostgres() && db.tableExists(QStringLiteral("sqlite_stat1")))
+                db.exec(QStringLiteral("ANALYZE IX_Xsfh_debt"));
+        },
     };
     static const std::vector<Migration> sendLogSteps = {};
     static const std::vector<Migration> templateSteps = {
