@@ -46,6 +46,14 @@ void KeepOnScreen(QWidget* window)
     window->move(inner.topLeft());
 }
 
+QSize WithinScreen(const QWidget* window, const QSize& wanted)
+{
+    QRect area = AvailableArea(window);
+    if (area.isEmpty())
+        area = QRect(0, 0, 1280, 1024);
+    return wanted.boundedTo(QSize(area.width() * 9 / 10, area.height() * 9 / 10));
+}
+
 QWidget* OwnerWindow(QWidget* widget)
 {
     if (widget)

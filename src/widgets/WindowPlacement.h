@@ -18,6 +18,10 @@ QPoint CentredOver(const QSize& size, const QRect& owner, const QRect& area);
 // A window no larger than the screen it opens on, and wholly on it.
 void KeepOnScreen(QWidget* window);
 
+// `wanted`, cut to nine tenths of the screen `window` opens on: the size a
+// large window opens with.
+QSize WithinScreen(const QWidget* window, const QSize& wanted);
+
 // The window a message or question belongs to: the window of `widget`, or,
 // when none is given, the modal window in front, else the active window.
 QWidget* OwnerWindow(QWidget* widget);

@@ -1,4 +1,5 @@
 #include "masterdata/ui/MasterRecordWindow.h"
+#include "widgets/WindowPlacement.h"
 #include "security/ui/RequireRight.h"
 #include "exchange/ui/TDBGridEhToExcel.h"
 #include "exchange/ui/TFrmMasterImport.h"
@@ -477,8 +478,7 @@ void MasterRecordWindow::build(const QList<MasterFieldSpec>& fields, const QStri
     root->addWidget(search);
     root->addWidget(split, 1);
     // Tall enough for a list of a dozen rows above the record's form.
-    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    resize(std::min(1200, available.width() * 9 / 10), std::min(920, available.height() * 9 / 10));
+    resize(WithinScreen(this, QSize(1200, 920)));
 
     connect(Grid, &DataGrid::currentRowChanged, this, SafetyNet::guarded(prompter, this, [this] {
                 if (!isEditing())

@@ -1,4 +1,5 @@
 #include "report/ui/ReportPreview.h"
+#include "widgets/WindowPlacement.h"
 
 #include "report/PagePainter.h"
 #include "report/PageRenderers.h"
@@ -226,7 +227,14 @@ void ReportPreview::build()
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(m_options.title.isEmpty() ? QStringLiteral("打印预览")
                                             : QStringLiteral("打印预览 - %1").arg(m_options.title));
-    resize(1000, 760);
+    // The first page whole at 100% beside the thumbnails, as far as the screen allows.
+    QSize wanted(1000, 760);
+    if (!m_pages.empty()) {
+        const double px = ScreenPixelsPerMm(this);
+        const QSizeF page = m_pages.front().size * px;
+        wanted = wanted.expandedTo(QSize(int(page.width()) + 320, int(page.height()) + 170));
+    }
+    resize(WithinScreen(this, wanted));
 
     m_pageWidget = new PreviewPageWidget;
     m_scroll = new QScrollArea;

@@ -1,4 +1,5 @@
 #include "statistics/ui/TFSaleXSD_Report.h"
+#include "widgets/WindowPlacement.h"
 
 #include "core/DateDisplay.h"
 #include "core/Prompter.h"
@@ -113,8 +114,7 @@ TFSaleXSD_Report::TFSaleXSD_Report(Services& services, QWidget* parent, NotePrin
     setWindowTitle(QStringLiteral("送货报表统计"));
     // Grid, chart, notes list and details side by side: as much of the
     // screen as a statistic can use.
-    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    resize(std::min(1600, available.width() * 92 / 100), std::min(1000, available.height() * 9 / 10));
+    resize(WithinScreen(this, QSize(1600, 1000)));
     m_layouts = std::make_unique<GridLayoutStore>(services.store().folder().configIni(),
                                                   QStringLiteral(":/app/_Config.ini"));
     m_runner = new StatQueryRunner(services.store().connectionSettings(), services.store().folder().salesDb(), this);
