@@ -73,6 +73,7 @@ namespace {
 constexpr int kDebtChunk = 500;
 
 // The unpaid, valid notes of a customer: the notes a debt sums.
+// Written as the index IX_Xsfh_debt is, so the engines read the sums from it.
 const QString kUnpaidNotes = QStringLiteral("FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ?");
 
 // The figures of a note of a customer with this limit and opening balance,

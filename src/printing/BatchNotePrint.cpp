@@ -83,7 +83,7 @@ bool AppendBatchNotes(Database& db, report::ReportEngine& engine, report::Report
     engine.setVariables(&variables);
     if (hidePrices && engine.reportTemplate())
         HidePrices(*engine.reportTemplate(), variables);
-    NotePrintBatch batch(db, QStringLiteral("批量打印"));
+    NotePrintBatch batch(db, QStringLiteral("批量打印"), codes);
     for (int i = 0; i < codes.size(); i += kChunk) {
         const QStringList chunk = codes.mid(i, kChunk);
         batch.read(chunk);

@@ -21,7 +21,8 @@ int fieldIndex(const QStringList& fields, const QString& name)
 
 } // namespace
 
-NotePrintBatch::NotePrintBatch(Database& db, const QString& caption) : m_db(db), m_caption(caption)
+NotePrintBatch::NotePrintBatch(Database& db, const QString& caption, const QStringList& codes)
+    : m_db(db), m_caption(caption), m_debts(StoredNoteDebts(db, codes))
 {
     QSqlQuery company = m_db.query(NotePrintData::kCompanyStatement);
     m_company = report::ReadQueryIntoMemory(QStringLiteral("DM1.Rmd_CpInfo"), company);
@@ -33,10 +34,8 @@ void NotePrintBatch::read(const QStringList& codes)
 {
     m_notes.clear();
     m_clientInfo.clear();
-    if (codes.isEmpty()) {
-        m_debts.clear();
+    if (codes.isEmpty())
         return;
-    }
     QVariantList bound;
     for (const QString& c : codes)
         bound << c;
@@ -79,8 +78,6 @@ void NotePrintBatch::read(const QStringList& codes)
     while (clients.next())
         m_clientInfo[clients.value(0).toString()].append(
             QVariantList{clients.value(1), clients.value(2), clients.value(3)});
-
-    m_debts = StoredNoteDebts(m_db, codes);
 }
 
 bool NotePrintBatch::take(const QString& code, NotePrintData& data, report::ReportVariables& variables)
@@ -88,7 +85,7 @@ bool NotePrintBatch::take(const QString& code, NotePrintData& data, report::Repo
     const auto note = m_notes.find(code);
     if (note == m_notes.end())
         return false;
-    const DebtFigures debt = m_debts.value(code);
+    const DebtFigures debt = m_debts.take(code);
     auto xsReport = std::make_unique<report::MemoryDataset>(QStringLiteral("FSaleXSD.XSReport"), m_lineFields,
                                                             std::move(note->lines));
     auto clientInfo = std::make_unique<report::MemoryDataset>(QStringLiteral("FSaleXSD.TempClientInfo"),

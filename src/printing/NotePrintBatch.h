@@ -26,13 +26,15 @@ class ReportVariables;
 // NotePrintData::prepare gives it for the same stored note.
 class NotePrintBatch {
 public:
-    NotePrintBatch(Database& db, const QString& caption);
+    // The debts of all the batch's notes are read at once: a customer's
+    // earlier notes are summed once for the whole batch.
+    NotePrintBatch(Database& db, const QString& caption, const QStringList& codes);
     ~NotePrintBatch();
     NotePrintBatch(const NotePrintBatch&) = delete;
     NotePrintBatch& operator=(const NotePrintBatch&) = delete;
 
-    // Reads the notes with these numbers (numbers as stored; a few hundred
-    // at a time keeps memory flat), forgetting those read before.
+    // Reads the notes of the batch with these numbers (numbers as stored; a
+    // few hundred at a time keeps memory flat), forgetting those read before.
     void read(const QStringList& codes);
     // Hands the note read under that number to `data` and sets its
     // variables. False when it was not read (deleted since it was chosen)

@@ -114,10 +114,12 @@ const std::vector<Migration>& migrations(SchemaManager::Kind kind)
                 createTable(db, table);
         },
         // 13: a customer's debt (the unpaid, valid notes before a note)
-        // summed from the index alone, for the credit check of every save
-        // and for each note a batch prints.
+        // summed from an index of the unpaid notes alone, for the credit
+        // check of every save and for each note a batch prints.
         [](Database& db) {
-            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_debt ON Xsfh (clientcode, sk, zf, sid, fWSMoney)"));
+            // The two marks ride along so SQLite reads nothing but the index.
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Xsfh_debt ON Xsfh (clientcode, sid, fWSMoney, sk, zf) "
+                                   "WHERE sk = 0 AND zf = 0"));
             // A file that keeps the planner's statistics gets them for this
             // index too: among measured indexes, one without figures looks
             // narrow, and a note's customer would be looked up through it.

@@ -159,9 +159,11 @@ TEST_P(NotePrintDataTest, BatchGivesEachNoteWhatItsOwnPrintGives)
     // A batch that leaves notes out between its own, with a number gone.
     const QStringList batchCodes = {"XS-02", "XS-03", "XS-04", "XS-05", "XS-06", "XS-08",
                                     "XS-09", "XS-10", "XS-11", "XS-GONE"};
-    NotePrintBatch batch(db(), QStringLiteral("批量打印"));
-    batch.read(batchCodes);
+    NotePrintBatch batch(db(), QStringLiteral("批量打印"), batchCodes);
+    batch.read(batchCodes.mid(0, 4));
     for (const QString& code : batchCodes) {
+        if (code == batchCodes.at(4))
+            batch.read(batchCodes.mid(4)); // read in two chunks
         report::ReportVariables own;
         NotePrintData single(db());
         const auto stored = NotePrintData::requestForStoredNote(db(), code, QStringLiteral("批量打印"));
@@ -185,8 +187,9 @@ TEST_P(NotePrintDataTest, BatchGivesEachNoteWhatItsOwnPrintGives)
     // Spot figures: XS-11 owes after 01, 04 (other letters), 08 and 09 (50 + 30 + 10 + 70 + 9).
     report::ReportVariables variables;
     NotePrintData again(db());
-    batch.read({"XS-11"});
-    ASSERT_TRUE(batch.take(QStringLiteral("XS-11"), again, variables));
+    NotePrintBatch alone(db(), QStringLiteral("批量打印"), {"XS-11"});
+    alone.read({"XS-11"});
+    ASSERT_TRUE(alone.take(QStringLiteral("XS-11"), again, variables));
     EXPECT_DOUBLE_EQ(variables.value(QStringLiteral("上次欠款")).toDouble(), 169);
 }
 
