@@ -68,10 +68,6 @@ QVariantList headerValues(const NoteHeader& header, const QStringList& columns)
 
 namespace {
 
-// Notes whose figures are read in one statement, within the engines' limit
-// on bound values.
-constexpr int kDebtChunk = 500;
-
 // The unpaid, valid notes of a customer: the notes a debt sums.
 // Written as the index IX_Xsfh_debt is, so the engines read the sums from it.
 const QString kUnpaidNotes = QStringLiteral("FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ?");
@@ -132,11 +128,9 @@ QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& cod
     QHash<QString, DebtFigures> debts;
     // Driven from the notes: a cross join keeps SQLite from reading every
     // note of each customer instead.
-    for (int i = 0; i < codes.size(); i += kDebtChunk) {
-        const QStringList chunk = codes.mid(i, kDebtChunk);
-        QVariantList bound;
-        for (const QString& c : chunk)
-            bound << c;
+    for (int i = 0; i < codes.size(); i += kInListChunk) {
+        const QStringList chunk = codes.mid(i, kInListChunk);
+        const QVariantList bound(chunk.begin(), chunk.end());
         QSqlQuery q = db.query(
             QStringLiteral("SELECT a.code, a.clientcode, a.sid, a.fYSMoney, a.fYFMoney, c.Credit, c.fBeginMoney "
                            "FROM Xsfh a CROSS JOIN Client c WHERE c.Flags = -1 AND c.name = a.clientname "

@@ -21,11 +21,6 @@ namespace qm {
 
 namespace {
 
-// Long lists are read in chunks so no statement outgrows the engines' limit
-// on bound values.
-constexpr int kChunk = 500;
-
-
 // Numbers compare as text, byte by byte, whatever the server's locale.
 QString codeAsText(Database& db)
 {
@@ -64,15 +59,13 @@ QStringList SelectBatchNotes(Database& db, const BatchNoteSelection& selection)
     }
     QStringList chosen = ChosenNoteNumbers(selection.list);
     chosen.removeDuplicates();
-    for (int i = 0; i < chosen.size(); i += kChunk) {
-        const QStringList chunk = chosen.mid(i, kChunk);
-        QVariantList bound;
-        for (const QString& c : chunk)
-            bound << c;
+    for (int i = 0; i < chosen.size(); i += kInListChunk) {
+        const QStringList chunk = chosen.mid(i, kInListChunk);
+        const QVariantList bound(chunk.begin(), chunk.end());
         read(QStringLiteral("a.code IN (%1)").arg(Placeholders(int(chunk.size()))), bound);
     }
     // A long list read in chunks still prints in number order.
-    if (chosen.size() > kChunk)
+    if (chosen.size() > kInListChunk)
         std::sort(codes.begin(), codes.end());
     return codes;
 }
@@ -84,8 +77,8 @@ bool AppendBatchNotes(Database& db, report::ReportEngine& engine, report::Report
     if (hidePrices && engine.reportTemplate())
         HidePrices(*engine.reportTemplate(), variables);
     NotePrintBatch batch(db, QStringLiteral("批量打印"), codes);
-    for (int i = 0; i < codes.size(); i += kChunk) {
-        const QStringList chunk = codes.mid(i, kChunk);
+    for (int i = 0; i < codes.size(); i += kInListChunk) {
+        const QStringList chunk = codes.mid(i, kInListChunk);
         batch.read(chunk);
         for (const QString& code : chunk) {
             NotePrintData data(db);
@@ -119,11 +112,9 @@ QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, cons
         return {};
     QStringList marked;
     Transaction transaction(db);
-    for (int i = 0; i < codes.size(); i += kChunk) {
-        const QStringList chunk = codes.mid(i, kChunk);
-        QVariantList bound;
-        for (const QString& c : chunk)
-            bound << c;
+    for (int i = 0; i < codes.size(); i += kInListChunk) {
+        const QStringList chunk = codes.mid(i, kInListChunk);
+        const QVariantList bound(chunk.begin(), chunk.end());
         // Read at this moment: another seat may have made a note void since.
         QSqlQuery q = db.query(
             QStringLiteral("SELECT code FROM Xsfh WHERE zf = 0 AND code IN (%1)").arg(Placeholders(int(chunk.size()))),

@@ -36,9 +36,7 @@ void NotePrintBatch::read(const QStringList& codes)
     m_clientInfo.clear();
     if (codes.isEmpty())
         return;
-    QVariantList bound;
-    for (const QString& c : codes)
-        bound << c;
+    const QVariantList bound(codes.begin(), codes.end());
     const QString in = QStringLiteral("a.code IN (%1)").arg(Placeholders(int(codes.size())));
 
     // The headers, as the note window would hand them over.

@@ -69,6 +69,10 @@ private:
     bool m_readOnly = false;
 };
 
+// Long IN lists are bound this many values at a time, within every
+// engine's limit on the values of one statement.
+constexpr int kInListChunk = 500;
+
 // "?,?,?": the placeholders of a list of `count` bound values (an IN list).
 inline QString Placeholders(int count)
 {

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 using namespace qm;
 
 namespace {
@@ -177,6 +179,61 @@ TEST_P(SmsWindowsTest, SendLogWindowListsCopiesClearsAndLogsItsExit)
     EXPECT_EQ(store->main().scalar(QStringLiteral("SELECT A_ActLog FROM SysLog WHERE A_Act = ?"), {QStringLiteral("退出")})
                   .toString(),
               QStringLiteral("短信发送查询"));
+}
+
+// An operator without the phrase rights (28–32) or the send-log rights
+// (20–22) is told so before any question or dialog, and nothing changes.
+TEST_P(SmsWindowsTest, PhraseAndSendLogCommandsNeedTheirRights)
+{
+    store->main().exec(QStringLiteral("INSERT INTO Employee (A_ID, A_Code, A_Name, A_XTWH, A_JCSJ, A_XSGL) "
+                                      "VALUES (2, 'clerk', '张三', ?, ?, ?)"),
+                       {QString(40, u'1'), QString(27, u'1'), QString(19, u'1')});
+    SmsPhrases(store->main()).add(QStringLiteral("通知"), QStringLiteral("明天到货"), QStringLiteral("admin"),
+                                  QStringLiteral("管理员"), QDateTime::currentDateTime());
+    SendLog(store->sendLog())
+        .write({0, QStringLiteral("admin"), QStringLiteral("管理员"), QStringLiteral("13812345678"),
+                QDateTime(QDate(2026, 12, 1), QTime(10, 0)), QStringLiteral("已发"), QStringLiteral("127.0.0.1"),
+                QStringLiteral("desk")});
+    loginAs(QStringLiteral("clerk"));
+    const QStringList refused{QStringLiteral("您没有该操作权限！")};
+
+    TFrmBaseSMS library(*services);
+    library.show();
+    bool dialogShown = false;
+    library.setDialogRunner([&](QDialog&) { dialogShown = true; });
+    library.grid()->setCurrentRow(0);
+    const std::vector<std::pair<const char*, std::function<void()>>> phraseCommands = {
+        {"新增", [&] { library.addPhrase(); }},
+        {"编辑", [&] { library.editPhrase(); }},
+        {"删除", [&] { library.deletePhrases(); }},
+        {"预览", [&] { library.printList(true, false); }},
+        {"设计", [&] { library.printList(false, true); }},
+    };
+    for (const auto& [name, run] : phraseCommands) {
+        prompter.clear();
+        prompter.answers = {Prompter::Answer::Yes};
+        run();
+        EXPECT_EQ(prompter.texts(), refused) << name;
+    }
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(SmsPhrases(store->main()).types(), QStringList{QStringLiteral("通知")});
+    EXPECT_EQ(library.grid()->model()->rowCount(), 1);
+
+    TFrmSMSSendEvent sendLog(*services);
+    sendLog.show();
+    const std::vector<std::pair<const char*, std::function<void()>>> logCommands = {
+        {"清空", [&] { sendLog.clearLog(); }},
+        {"预览", [&] { sendLog.printLog(true); }},
+        {"打印", [&] { sendLog.printLog(false); }},
+        {"设计", [&] { sendLog.designTemplate(); }},
+    };
+    for (const auto& [name, run] : logCommands) {
+        prompter.clear();
+        prompter.answers = {Prompter::Answer::Yes};
+        run();
+        EXPECT_EQ(prompter.texts(), refused) << name;
+    }
+    EXPECT_EQ(sendLogRows(), 1);
 }
 
 TEST_P(SmsWindowsTest, PhraseLibraryAddsTypesRenamesAndDeletes)
