@@ -160,6 +160,7 @@ TEST_P(SmsWindowsTest, SendLogWindowListsCopiesClearsAndLogsItsExit)
         TFrmSMSProperty detail(window, prompter);
         detail.next();
         EXPECT_EQ(window.currentEntry().text, QStringLiteral("第2条"));
+        EXPECT_EQ(detail.findChild<QPlainTextEdit*>()->toPlainText(), QStringLiteral("第2条")) << "the dialog follows";
         detail.copyToClipboard();
         EXPECT_EQ(prompter.lastText(), QStringLiteral("属性已经复制到剪贴板！"));
         const QString copied = QApplication::clipboard()->text();

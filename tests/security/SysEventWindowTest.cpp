@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ TEST_P(SysEventWindowTest, DetailDialogFollowsAndCopies)
     TFrmLogProperty dialog(window, prompter);
     dialog.next();
     EXPECT_EQ(window.currentEntry().description, QStringLiteral("第4条"));
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>()->toPlainText(), QStringLiteral("第4条")) << "the dialog follows";
     dialog.copyToClipboard();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("属性已经复制到剪贴板！"));
     EXPECT_EQ(QApplication::clipboard()->text(), LogPropertyText(window.currentEntry()));

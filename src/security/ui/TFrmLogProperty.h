@@ -1,38 +1,18 @@
 #pragma once
 
-#include <QDialog>
-
-class QLabel;
-class QPlainTextEdit;
+#include "widgets/LogEntryDialog.h"
 
 namespace qm {
 
 class Prompter;
 class TFrmSysEvent;
 
-// "日志属性": one log row in detail. F2 and F3 move the viewer to the
-// previous and next row; Ctrl+C copies the row's text to the clipboard.
-class TFrmLogProperty : public QDialog {
+// "日志属性": one row of the system log in detail, F2/F3 through the log,
+// Ctrl+C to the clipboard.
+class TFrmLogProperty : public LogEntryDialog {
     Q_OBJECT
 public:
     TFrmLogProperty(TFrmSysEvent& viewer, Prompter& prompter, QWidget* parent = nullptr);
-
-    void showCurrent();
-    void previous();
-    void next();
-    void copyToClipboard();
-
-private:
-    TFrmSysEvent& m_viewer;
-    Prompter& m_prompter;
-    QLabel* m_date;
-    QLabel* m_code;
-    QLabel* m_name;
-    QLabel* m_host;
-    QLabel* m_ip;
-    QLabel* m_id;
-    QLabel* m_act;
-    QPlainTextEdit* m_description;
 };
 
 } // namespace qm
