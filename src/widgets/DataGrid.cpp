@@ -322,6 +322,26 @@ void DataGrid::setCurrentRow(int row)
     scrollTo(index);
 }
 
+void DataGrid::moveCurrent(Move move)
+{
+    if (!m_model)
+        return;
+    switch (move) {
+    case Move::First: setCurrentRow(0); break;
+    case Move::Prior: setCurrentRow(currentRow() - 1); break;
+    case Move::Next:
+        if (m_model->canFetchMore({}) && currentRow() + 1 >= m_model->rowCount())
+            m_model->fetchMore({});
+        setCurrentRow(currentRow() + 1);
+        break;
+    case Move::Last:
+        while (m_model->canFetchMore({}))
+            m_model->fetchMore({});
+        setCurrentRow(m_model->rowCount() - 1);
+        break;
+    }
+}
+
 QList<int> DataGrid::selectedRows() const
 {
     QList<int> rows;

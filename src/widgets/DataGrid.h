@@ -70,6 +70,10 @@ public:
     // --- rows
     int currentRow() const;
     void setCurrentRow(int row);
+    // The first, previous, next or last row becomes current; a list read
+    // lazily reads on for the next and the last row.
+    enum class Move { First, Prior, Next, Last };
+    void moveCurrent(Move move);
     // Selected rows in ascending order (the current row when none is selected).
     QList<int> selectedRows() const;
     QVariant rowValue(int row, const QString& field) const;

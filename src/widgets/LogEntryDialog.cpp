@@ -79,18 +79,13 @@ void LogEntryDialog::showCurrent()
 
 void LogEntryDialog::previous()
 {
-    if (m_grid.currentRow() > 0)
-        m_grid.setCurrentRow(m_grid.currentRow() - 1);
+    m_grid.moveCurrent(DataGrid::Move::Prior);
     showCurrent();
 }
 
 void LogEntryDialog::next()
 {
-    QAbstractItemModel* model = m_grid.model();
-    if (model && model->canFetchMore({}) && m_grid.currentRow() + 1 >= model->rowCount())
-        model->fetchMore({});
-    if (model && m_grid.currentRow() + 1 < model->rowCount())
-        m_grid.setCurrentRow(m_grid.currentRow() + 1);
+    m_grid.moveCurrent(DataGrid::Move::Next);
     showCurrent();
 }
 

@@ -253,6 +253,34 @@ TEST_P(LazySqlModelTest, GridRefreshStaysOnTheSameRecord)
     EXPECT_EQ(changed.last().at(0).toInt(), -1);
 }
 
+// First, previous, next and last of a list read in chunks: next reads on
+// at the end of a chunk, last reads to the end; nothing moves past an end.
+TEST_P(LazySqlModelTest, GridMovesReadOnAtTheEndOfAChunk)
+{
+    createManyRows();
+    LazySqlModel model(*db);
+    model.setQuery(QStringLiteral("SELECT id, code FROM gridrows ORDER BY id"));
+    DataGrid grid;
+    grid.setModel(&model);
+    const int chunk = model.chunkSize();
+    ASSERT_EQ(model.rowCount(), chunk);
+
+    grid.moveCurrent(DataGrid::Move::First);
+    grid.moveCurrent(DataGrid::Move::Prior);
+    EXPECT_EQ(grid.currentValue("id").toInt(), 1);
+    grid.setCurrentRow(chunk - 1);
+    grid.moveCurrent(DataGrid::Move::Next);
+    EXPECT_EQ(grid.currentValue("id").toInt(), chunk + 1);
+    grid.moveCurrent(DataGrid::Move::Last);
+    EXPECT_EQ(grid.currentValue("id").toInt(), kManyRows);
+    grid.moveCurrent(DataGrid::Move::Next);
+    EXPECT_EQ(grid.currentValue("id").toInt(), kManyRows);
+    grid.moveCurrent(DataGrid::Move::Prior);
+    EXPECT_EQ(grid.currentValue("id").toInt(), kManyRows - 1);
+    grid.moveCurrent(DataGrid::Move::First);
+    EXPECT_EQ(grid.currentValue("id").toInt(), 1);
+}
+
 TEST_P(LazySqlModelTest, GridFilterNarrowsTheRowsAndCanBeCleared)
 {
     createPeople();

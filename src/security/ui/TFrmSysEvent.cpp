@@ -10,6 +10,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
+#include "widgets/LogViewOrder.h"
 #include "core/Prompter.h"
 #include "security/ui/RecordWindowUi.h"
 #include "widgets/SafetyNet.h"
@@ -121,20 +122,7 @@ TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent, ListPrintCommand
     layout->addWidget(m_grid, 1);
     connect(m_grid, &DataGrid::rowActivated, this, [this] { showProperties(); });
 
-    // The view order: newest first ("后进先出", the initial choice) or oldest first.
-    auto* viewMenu = new QMenu(QStringLiteral("查看"), this);
-    auto* order = new QActionGroup(this);
-    QAction* newest = viewMenu->addAction(QStringLiteral("后进先出"));
-    QAction* oldest = viewMenu->addAction(QStringLiteral("先进先出"));
-    newest->setObjectName(QStringLiteral("N_LastInFirstOut"));
-    oldest->setObjectName(QStringLiteral("N_FirstInFirstOut"));
-    for (QAction* a : {newest, oldest}) {
-        a->setCheckable(true);
-        order->addAction(a);
-    }
-    newest->setChecked(true);
-    connect(newest, &QAction::triggered, this, [this] { setNewestFirst(true); });
-    connect(oldest, &QAction::triggered, this, [this] { setNewestFirst(false); });
+    QMenu* viewMenu = MakeViewOrderMenu(this, [this](bool newestFirst) { setNewestFirst(newestFirst); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this, viewMenu](const QPoint& at) {
         QMenu menu(this);
@@ -230,31 +218,10 @@ void TFrmSysEvent::designTemplate()
 
 void TFrmSysEvent::keyPressEvent(QKeyEvent* event)
 {
-    const int rows = m_model->rowCount();
-    switch (event->key()) {
-    case Qt::Key_F1:
-        if (rows > 0)
-            m_grid->setCurrentRow(0);
-        return;
-    case Qt::Key_F2:
-        if (m_grid->currentRow() > 0)
-            m_grid->setCurrentRow(m_grid->currentRow() - 1);
-        return;
-    case Qt::Key_F3:
-        if (m_model->canFetchMore({}) && m_grid->currentRow() + 1 >= rows)
-            m_model->fetchMore({});
-        if (m_grid->currentRow() + 1 < m_model->rowCount())
-            m_grid->setCurrentRow(m_grid->currentRow() + 1);
-        return;
-    case Qt::Key_F4:
-        while (m_model->canFetchMore({}))
-            m_model->fetchMore({});
-        if (m_model->rowCount() > 0)
-            m_grid->setCurrentRow(m_model->rowCount() - 1);
-        return;
-    default:
+    if (const auto move = GridMoveForKey(event->key()))
+        m_grid->moveCurrent(*move);
+    else
         QWidget::keyPressEvent(event);
-    }
 }
 
 void TFrmSysEvent::closeEvent(QCloseEvent* event)
