@@ -48,6 +48,39 @@ protected:
     }
 };
 
+// The template boxes of the batch windows: every template of the class with
+// the default chosen, or the default alone when the firm keeps one format.
+TEST_P(BatchPrintTest, TemplateBoxOffersTheDefaultAloneWhenTheFirmKeepsOneFormat)
+{
+    addTemplate(QStringLiteral("A"), QStringLiteral("二联单"), false);
+    addTemplate(QStringLiteral("B"), QStringLiteral("对账单一"), false);
+    addTemplate(QStringLiteral("B"), QStringLiteral("对账单二"), true);
+    const struct {
+        const char* className;
+        int setting;
+        const char* value;
+        QStringList offered;
+        const char* chosen;
+    } cases[] = {
+        {"A", 1081, "N", {"送货单", "二联单"}, "送货单"},
+        {"A", 1081, "Y", {"送货单"}, "送货单"},
+        {"B", 1082, "N", {"对账单一", "对账单二"}, "对账单二"},
+        {"B", 1082, "Y", {"对账单二"}, "对账单二"},
+        {"C", 1081, "N", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        setSetting(c.setting, QString::fromLatin1(c.value));
+        QWidget owner;
+        TemplateChoiceBox box(*printing, QLatin1String(c.className), c.setting, &owner);
+        QStringList offered;
+        for (int i = 0; i < box.count(); ++i)
+            offered << box.itemText(i);
+        EXPECT_EQ(offered, c.offered) << c.className << c.value;
+        EXPECT_EQ(box.chosen() ? box.chosen()->name : QString(), QString::fromUtf8(c.chosen ? c.chosen : ""))
+            << c.className << c.value;
+    }
+}
+
 TEST_P(BatchPrintTest, RangeComparesNumbersAsTextAndListBindsEachNumber)
 {
     EXPECT_EQ(select(QStringLiteral("XS-0105-001"), QStringLiteral("XS-0105-010")),
@@ -113,8 +146,9 @@ TEST_P(BatchPrintTest, OnePreviewWhosePrintMarksTheBatchAndLogsOnce)
         for (const report::PagePrimitive& item : page.items) {
             if (item.objectName == QLatin1String("FBillNo"))
                 numbers << item.text;
-            if (item.objectName == QLatin1String("Price"))
+            if (item.objectName == QLatin1String("Price")) {
                 EXPECT_TRUE(item.text.isEmpty());
+            }
         }
     EXPECT_EQ(numbers, (QStringList{"NO:XS-0105-001", "NO:XS-0105-002", "NO:XS-0105-003", "NO:XS-0105-004",
                                     "NO:XS-0105-010"}));

@@ -5,6 +5,7 @@
 #include "printing/BatchNotePrint.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/TemplateChoiceBox.h"
 #include "security/Services.h"
 #include "store/Settings.h"
 #include "widgets/SafetyNet.h"
@@ -46,25 +47,8 @@ TFrmBatchPrint::TFrmBatchPrint(NotePrinting& printing, const QString& currentCod
     setWindowTitle(QStringLiteral("批量打印"));
     Services& services = printing.services();
 
-    // Only the default template when the firm uses one note format.
-    const bool single = Settings(services.db()).text(1081) == QLatin1String("Y");
-    for (const NoteTemplateRow& row : printing.templates().rows(QStringLiteral("A")))
-        if (!single || row.isDefault)
-            m_rows << row;
-    m_template = new QComboBox(this);
-    m_template->setObjectName(QStringLiteral("cbbReport"));
-    m_template->setToolTip(QStringLiteral("报表名称"));
-    for (const NoteTemplateRow& row : m_rows) {
-        m_template->addItem(row.name);
-        m_template->setItemData(m_template->count() - 1, row.memo, Qt::ToolTipRole);
-        if (row.isDefault)
-            m_template->setCurrentIndex(m_template->count() - 1);
-    }
-    auto* templateRow = new QHBoxLayout;
-    auto* templateLabel = new QLabel(QStringLiteral("报表名称："), this);
-    templateLabel->setBuddy(m_template);
-    templateRow->addWidget(templateLabel);
-    templateRow->addWidget(m_template, 1);
+    m_template = new TemplateChoiceBox(printing, QStringLiteral("A"), 1081, this);
+    QLayout* templateRow = m_template->withLabel();
 
     auto* modeBox = new QGroupBox(QStringLiteral("批量打印模式"), this);
     m_modeGroup = modeBox;
@@ -216,12 +200,12 @@ void TFrmBatchPrint::confirm()
 {
     Services& services = m_printing.services();
     if (m_blank->isChecked()) {
-        const int index = m_template->currentIndex();
-        if (index < 0 || index >= m_rows.size()) {
+        const std::optional<NoteTemplateRow> row = m_template->chosen();
+        if (!row) {
             services.prompter().inform(this, kNoTemplateMessage);
             return;
         }
-        m_printing.printBlankForms(this, m_rows.at(index), m_copies->value(), m_blankNumbers->isChecked());
+        m_printing.printBlankForms(this, *row, m_copies->value(), m_blankNumbers->isChecked());
         return;
     }
     BatchNoteSelection selection;
@@ -235,15 +219,15 @@ void TFrmBatchPrint::confirm()
         (refusal->box == Box::From ? m_from : (refusal->box == Box::To ? m_to : m_list))->setFocus();
         return;
     }
-    const int index = m_template->currentIndex();
-    if (index < 0 || index >= m_rows.size()) {
+    const std::optional<NoteTemplateRow> row = m_template->chosen();
+    if (!row) {
         services.prompter().inform(this, kNoTemplateMessage);
         return;
     }
     const QStringList codes = SelectBatchNotes(services.db(), selection);
     const QString current = m_currentCode;
     const NotePrintCommands::MarkedHandler marked = m_marked;
-    m_printing.printBatch(this, m_rows.at(index), codes, m_hidePrices->isChecked(), [marked, current] {
+    m_printing.printBatch(this, *row, codes, m_hidePrices->isChecked(), [marked, current] {
         if (marked)
             marked(current);
     });

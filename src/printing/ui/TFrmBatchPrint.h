@@ -2,6 +2,7 @@
 
 #include "notes/NotePrintCommands.h"
 #include "printing/NoteTemplateStore.h"
+#include "printing/ui/TemplateChoiceBox.h"
 
 #include <QDialog>
 #include <QList>
@@ -60,8 +61,7 @@ private:
     NotePrinting& m_printing;
     QString m_currentCode;
     NotePrintCommands::MarkedHandler m_marked;
-    QList<NoteTemplateRow> m_rows;
-    QComboBox* m_template;
+    TemplateChoiceBox* m_template;
     QRadioButton* m_rangeMode;
     QRadioButton* m_listMode;
     QLineEdit* m_from;

@@ -8,6 +8,7 @@
 #include "printing/BatchStatementPrint.h"
 #include "printing/NotePrintSettings.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/TemplateChoiceBox.h"
 #include "security/Services.h"
 #include "store/Settings.h"
 #include "widgets/SafetyNet.h"
@@ -36,25 +37,8 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(NotePrinting& printing, const Repor
     setWindowTitle(QStringLiteral("批量打印对账单"));
     Services& services = printing.services();
 
-    // Only the default statement when the firm uses one statement format.
-    const bool single = Settings(services.db()).text(1082) == QLatin1String("Y");
-    for (const NoteTemplateRow& row : printing.templates().rows(QStringLiteral("B")))
-        if (!single || row.isDefault)
-            m_rows << row;
-    m_template = new QComboBox(this);
-    m_template->setObjectName(QStringLiteral("cbbReport"));
-    m_template->setToolTip(QStringLiteral("报表名称"));
-    for (const NoteTemplateRow& row : m_rows) {
-        m_template->addItem(row.name);
-        m_template->setItemData(m_template->count() - 1, row.memo, Qt::ToolTipRole);
-        if (row.isDefault)
-            m_template->setCurrentIndex(m_template->count() - 1);
-    }
-    auto* templateRow = new QHBoxLayout;
-    auto* templateLabel = new QLabel(QStringLiteral("报表名称："), this);
-    templateLabel->setBuddy(m_template);
-    templateRow->addWidget(templateLabel);
-    templateRow->addWidget(m_template, 1);
+    m_template = new TemplateChoiceBox(printing, QStringLiteral("B"), 1082, this);
+    QLayout* templateRow = m_template->withLabel();
 
     auto* modeBox = new QGroupBox(QStringLiteral("批量打印模式"), this);
     m_allMode = new QRadioButton(QStringLiteral("按所有客户"), modeBox);
@@ -223,12 +207,12 @@ void TFrmBatchPrintAccount::confirm()
         m_customers->setFocus();
         return;
     }
-    const int index = m_template->currentIndex();
-    if (index < 0 || index >= m_rows.size()) {
+    const std::optional<NoteTemplateRow> row = m_template->chosen();
+    if (!row) {
         services.prompter().inform(this, kNoTemplateMessage);
         return;
     }
-    m_printing.printStatements(this, m_rows.at(index), request);
+    m_printing.printStatements(this, *row, request);
 }
 
 void ShowBatchStatements(QWidget* parent, NotePrinting& printing, const ReportCondition& start)

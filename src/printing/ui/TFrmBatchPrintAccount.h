@@ -2,6 +2,7 @@
 
 #include "printing/NoteTemplateStore.h"
 #include "printing/ReportCondition.h"
+#include "printing/ui/TemplateChoiceBox.h"
 
 #include <QDialog>
 #include <QList>
@@ -57,8 +58,7 @@ private:
 
     NotePrinting& m_printing;
     ReportCondition m_start;
-    QList<NoteTemplateRow> m_rows;
-    QComboBox* m_template;
+    TemplateChoiceBox* m_template;
     QRadioButton* m_allMode;
     QRadioButton* m_chosenMode;
     QGroupBox* m_customerGroup;
