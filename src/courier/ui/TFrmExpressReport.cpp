@@ -5,6 +5,7 @@
 #include "courier/CourierPrintData.h"
 #include "printing/ListTemplateManager.h"
 #include "printing/ui/NotePrinting.h"
+#include "printing/ui/TemplateFileExport.h"
 #include "security/Services.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RowListModel.h"
@@ -208,20 +209,8 @@ void TFrmExpressReport::importBill()
 
 void TFrmExpressReport::exportBill()
 {
-    const std::optional<ListTemplateRow> row = currentRow();
-    if (!row)
-        return;
-    const QString proposed = ListTemplateManager::proposedFileName(row->name);
-    // The desktop's save dialog asks before it overwrites a file.
-    const QString file = m_chooseSave
-        ? m_chooseSave(proposed)
-        : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("打印样式文件(*.rmf)"));
-    if (file.isEmpty())
-        return;
-    if (ListTemplateManager(m_services.db()).exportFile(row->id, file))
-        m_services.prompter().inform(this, QStringLiteral("打印样式导出成功！"), kCaption);
-    else
-        m_services.prompter().error(this, QStringLiteral("打印样式导出失败！"), kCaption);
+    if (const std::optional<ListTemplateRow> row = currentRow())
+        ExportTemplateFile(this, m_services, *row, m_chooseSave, kCaption);
 }
 
 void TFrmExpressReport::removeBill()

@@ -1,4 +1,5 @@
 #include "printing/ui/TFrmReport.h"
+#include "printing/ui/TemplateFileExport.h"
 #include "widgets/RowListModel.h"
 
 #include "core/Prompter.h"
@@ -428,22 +429,8 @@ void TFrmReport::importTemplate()
 
 void TFrmReport::exportTemplate()
 {
-    const std::optional<ListTemplateRow> row = rowToWorkOn();
-    if (!row)
-        return;
-    const QString proposed = ListTemplateManager::proposedFileName(row->name);
-    // The desktop's save dialog asks before it overwrites a file.
-    const QString file = m_chooseSave
-        ? m_chooseSave(proposed)
-        : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("打印样式文件(*.rmf)"));
-    if (file.isEmpty())
-        return;
-    SafetyNet::run(m_services.prompter(), this, [&] {
-        if (ListTemplateManager(m_services.db()).exportFile(row->id, file))
-            m_services.prompter().inform(this, QStringLiteral("打印样式导出成功！"), kFileCaption);
-        else
-            m_services.prompter().error(this, QStringLiteral("打印样式导出失败！"), kFileCaption);
-    });
+    if (const std::optional<ListTemplateRow> row = rowToWorkOn())
+        ExportTemplateFile(this, m_services, *row, m_chooseSave, kFileCaption);
 }
 
 void TFrmReport::restoreTemplate()
