@@ -8,12 +8,11 @@
 #include "report/ui/ReportPreview.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
-#include "support/WindowTest.h"
+#include "GalleryFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFontDatabase>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTest>
@@ -22,44 +21,17 @@ using namespace qm;
 
 namespace {
 
-class GalleryBatchTest : public test::WindowTest {
+class GalleryBatchTest : public test::GalleryFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DemoDataOptions options;
-        options.notes = 60;
-        DemoData::generate(store->main(), options);
-        store->readCompanyName();
+        prepareGallery(60);
         services->operatorSession().name = QStringLiteral("系统管理员");
-        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
-            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
-                QFont font(QString::fromLatin1(family));
-                font.setPointSize(10);
-                QApplication::setFont(font);
-                break;
-            }
-        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
         QDir().mkpath(store->folder().configFolder());
         DataStore::openTemplateDatabase(store->templateDatabasePath());
-    }
-
-    void snap(QWidget* window, const QString& name, QSize size = {})
-    {
-        if (size.isValid())
-            window->resize(size);
-        window->show();
-        QTest::qWait(50);
-        const QString file = QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
-        QPointer<QWidget> guard(window);
-        const bool freesItself = window->testAttribute(Qt::WA_DeleteOnClose);
-        window->close();
-        if (!freesItself && guard)
-            delete window;
-        QTest::qWait(10);
     }
 };
 

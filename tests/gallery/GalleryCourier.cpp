@@ -12,12 +12,11 @@
 #include "report/ReportEngine.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
-#include "support/WindowTest.h"
+#include "GalleryFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,33 +24,14 @@ using namespace qm;
 
 namespace {
 
-class GalleryCourier : public test::WindowTest {
+class GalleryCourier : public test::GalleryFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DemoDataOptions options;
-        options.notes = 20;
-        DemoData::generate(store->main(), options);
-        store->readCompanyName();
-        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
-            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
-                QFont font(QString::fromLatin1(family));
-                font.setPointSize(10);
-                QApplication::setFont(font);
-                break;
-            }
-        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
-    }
-
-    void snap(QWidget& window, const QString& className)
-    {
-        window.show();
-        QTest::qWait(50);
-        const QString file = QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + className + QStringLiteral(".png");
-        EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+        prepareGallery(20);
     }
 };
 
@@ -69,8 +49,8 @@ TEST_P(GalleryCourier, CourierWindows)
 
     NotePrinting printing(*services);
     CourierCommands courier(printing);
-    courier.setReportRunner([this](TFrmExpressReport& w) { snap(w, QStringLiteral("TFrmExpressReport")); });
-    courier.setTrackRunner([this](TFrmExpressTrack& w) { snap(w, QStringLiteral("TFrmExpressTrack")); });
+    courier.setReportRunner([this](TFrmExpressReport& w) { picture(w, QStringLiteral("TFrmExpressReport")); });
+    courier.setTrackRunner([this](TFrmExpressTrack& w) { picture(w, QStringLiteral("TFrmExpressTrack")); });
     courier.run(nullptr, NotePrintCommands::Command::CourierPrint, *request, nullptr);
     courier.run(nullptr, NotePrintCommands::Command::TrackShipment, *request, nullptr);
     EXPECT_TRUE(QFile::exists(QStringLiteral(QM_GALLERY_DIR "/TFrmExpressReport.png")));

@@ -16,11 +16,10 @@
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/Settings.h"
-#include "support/WindowTest.h"
+#include "GalleryFixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -29,24 +28,14 @@ using namespace qm;
 
 namespace {
 
-class GalleryMessaging : public test::WindowTest {
+class GalleryMessaging : public test::GalleryFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DemoDataOptions options;
-        options.notes = 10;
-        DemoData::generate(store->main(), options);
-        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
-            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
-                QFont font(QString::fromLatin1(family));
-                font.setPointSize(10);
-                QApplication::setFont(font);
-                break;
-            }
-        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
+        prepareGallery(10);
         Settings settings(store->main());
         settings.set(1034, QStringLiteral("xinxing01"));
         settings.set(1035, QStringLiteral("demo-password"));
@@ -68,21 +57,6 @@ protected:
                             .arg(14 - i % 3)
                             .arg(i),
                         QStringLiteral("192.168.1.20"), QStringLiteral("FRONTDESK")});
-    }
-
-    void snap(QWidget* window, const QString& className, QSize size = {})
-    {
-        if (size.isValid())
-            window->resize(size);
-        window->show();
-        QTest::qWait(50);
-        const QString file = QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + className + QStringLiteral(".png");
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
-        QPointer<QWidget> guard(window);
-        window->close();
-        if (guard && !window->testAttribute(Qt::WA_DeleteOnClose))
-            delete window;
-        QTest::qWait(10);
     }
 };
 

@@ -3,36 +3,24 @@
 #include "maintenance/DemoData.h"
 #include "statistics/ui/TFSaleXSD_Report.h"
 #include "store/DataStore.h"
-#include "support/WindowTest.h"
+#include "GalleryFixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QTest>
 
 using namespace qm;
 
 namespace {
 
-class GalleryStatistics : public test::WindowTest {
+class GalleryStatistics : public test::GalleryFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DemoDataOptions options;
-        options.notes = 400;
-        DemoData::generate(store->main(), options);
-        store->readCompanyName();
-        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
-            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
-                QFont font(QString::fromLatin1(family));
-                font.setPointSize(10);
-                QApplication::setFont(font);
-                break;
-            }
-        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
+        prepareGallery(400);
     }
 };
 

@@ -40,13 +40,12 @@
 #include "store/Database.h"
 #include "security/ui/TFrmUser.h"
 #include "security/ui/TFrmUserRight.h"
-#include "support/WindowTest.h"
+#include "GalleryFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -66,46 +65,17 @@ struct GalleryNote : ProductPickerTarget {
     std::optional<PickRefusal> appendProduct(const PickedProduct&) override { return std::nullopt; }
 };
 
-class GalleryTest : public test::WindowTest {
+class GalleryTest : public test::GalleryFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DemoDataOptions options;
-        options.notes = 60;
-        DemoData::generate(store->main(), options);
-        store->readCompanyName();
+        prepareGallery(60);
         for (int i = 0; i < 12; ++i)
             services->writeLog(i % 3 ? QStringLiteral("进入") : QStringLiteral("新增"),
                                i % 3 ? QStringLiteral("送货开单") : QStringLiteral("送货开单 单据编号：XSD-20261213-000%1").arg(i));
-        for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC"})
-            if (QFontDatabase::families().contains(QString::fromLatin1(family))) {
-                QFont font(QString::fromLatin1(family));
-                font.setPointSize(10);
-                QApplication::setFont(font);
-                break;
-            }
-        QDir().mkpath(QStringLiteral(QM_GALLERY_DIR));
-    }
-
-    // Shows a window, saves its picture and closes it; windows that free
-    // themselves on closing do so, the others are freed here.
-    void snap(QWidget* window, const QString& className, QSize size = {})
-    {
-        if (size.isValid())
-            window->resize(size);
-        window->show();
-        QTest::qWait(50);
-        const QString file = QStringLiteral(QM_GALLERY_DIR) + QLatin1Char('/') + className + QStringLiteral(".png");
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
-        const bool freesItself = window->testAttribute(Qt::WA_DeleteOnClose);
-        QPointer<QWidget> guard(window);
-        window->close();
-        if (!freesItself && guard)
-            delete window;
-        QTest::qWait(10);
     }
 };
 
