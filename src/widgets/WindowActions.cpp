@@ -3,6 +3,7 @@
 #include "widgets/SafetyNet.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QWidget>
 
 namespace qm {
@@ -19,6 +20,14 @@ QAction* AddWindowAction(QWidget* window, Prompter& prompter, const WindowAction
     window->addAction(action);
     if (run)
         QObject::connect(action, &QAction::triggered, window, SafetyNet::guarded(prompter, window, std::move(run)));
+    return action;
+}
+
+QAction* AddToolBarAction(QToolBar* bar, QWidget* window, Prompter& prompter, const WindowActionSpec& spec,
+                          std::function<void()> run)
+{
+    QAction* action = AddWindowAction(window, prompter, spec, std::move(run));
+    bar->addAction(action);
     return action;
 }
 

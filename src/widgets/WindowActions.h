@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAction;
+class QToolBar;
 class QWidget;
 
 namespace qm {
@@ -34,5 +35,9 @@ inline QString NotYetOpenMessage(const QString& caption)
 // runs `run` through the SafetyNet, so an error of the database is shown
 // over the window and the window stays as it was.
 QAction* AddWindowAction(QWidget* window, Prompter& prompter, const WindowActionSpec& spec, std::function<void()> run);
+
+// The same command, shown on the window's tool bar as well.
+QAction* AddToolBarAction(QToolBar* bar, QWidget* window, Prompter& prompter, const WindowActionSpec& spec,
+                          std::function<void()> run);
 
 } // namespace qm

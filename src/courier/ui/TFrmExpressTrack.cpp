@@ -6,6 +6,7 @@
 #include "security/Services.h"
 #include "store/Database.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/WindowActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,11 +42,9 @@ TFrmExpressTrack::TFrmExpressTrack(Services& services, const ShipmentInfo& shipm
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, SafetyNet::guarded(m_services.prompter(), this, slot));
-        return a;
+    const auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon,
+                                 std::function<void()> run) {
+        return AddToolBarAction(bar, this, m_services.prompter(), {name, text, {}, icon}, std::move(run));
     };
     add("Act_Refresh", QStringLiteral("刷新物流"), QStyle::SP_BrowserReload, [this] { refreshTracking(); });
     add("Act_Website", QStringLiteral("访问网站"), QStyle::SP_DriveNetIcon, [this] { visitSite(); });

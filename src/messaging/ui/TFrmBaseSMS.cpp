@@ -15,6 +15,7 @@
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/WindowActions.h"
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -41,14 +42,8 @@ TFrmBaseSMS::TFrmBaseSMS(Services& services, QWidget* parent, ListPrintCommands*
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon, QKeySequence key,
-                           auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text, this, slot);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        return a;
+                           std::function<void()> run) {
+        return AddToolBarAction(bar, this, m_services.prompter(), {name, text, key, icon}, std::move(run));
     };
     add("act_Add", QStringLiteral("新增"), QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_A), [this] { addPhrase(); });
     add("act_Edit", QStringLiteral("编辑"), QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_E),

@@ -16,6 +16,7 @@
 #include "widgets/LazySqlModel.h"
 #include "widgets/LogViewOrder.h"
 #include "widgets/SafetyNet.h"
+#include "widgets/WindowActions.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -47,14 +48,8 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(Services& services, QWidget* parent, ListPrin
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon, QKeySequence key,
-                           auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text, this, slot);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        return a;
+                           std::function<void()> run) {
+        return AddToolBarAction(bar, this, m_services.prompter(), {name, text, key, icon}, std::move(run));
     };
     add("act_Clear", QStringLiteral("清除"), QStyle::SP_TrashIcon, {}, [this] { clearLog(); });
     add("act_Export", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S),

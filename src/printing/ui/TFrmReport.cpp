@@ -11,6 +11,7 @@
 #include "widgets/GridTableModel.h"
 #include "widgets/SafetyNet.h"
 #include "widgets/SettingStyles.h"
+#include "widgets/WindowActions.h"
 
 #include <QAction>
 #include <QHash>
@@ -72,9 +73,8 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto add = [this, bar](const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon,
-                           auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text, this, slot);
-        a->setObjectName(QString::fromLatin1(name));
+                           std::function<void()> run) {
+        QAction* a = AddToolBarAction(bar, this, m_services.prompter(), {name, text, {}, icon}, std::move(run));
         a->setToolTip(hint);
         return a;
     };
@@ -86,13 +86,9 @@ TFrmReport::TFrmReport(Services& services, ListPrintCommands* printing, QWidget*
         };
     };
     const auto command = [this, bar](const char* name, const QString& text, const QKeySequence& key,
-                                     QStyle::StandardPixmap icon, auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
+                                     QStyle::StandardPixmap icon, std::function<void()> run) {
+        QAction* a = AddToolBarAction(bar, this, m_services.prompter(), {name, text, key, icon}, std::move(run));
         a->setToolTip(QStringLiteral("%1(%2)").arg(text, key.toString(QKeySequence::NativeText)));
-        connect(a, &QAction::triggered, this, SafetyNet::guarded(m_services.prompter(), this, slot));
         return a;
     };
     command("act_Add", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_A), QStyle::SP_FileIcon,

@@ -11,6 +11,7 @@
 #include "widgets/GridLayoutStore.h"
 #include "widgets/LazySqlModel.h"
 #include "widgets/LogViewOrder.h"
+#include "widgets/WindowActions.h"
 #include "core/Prompter.h"
 #include "security/ui/RecordWindowUi.h"
 #include "widgets/SafetyNet.h"
@@ -79,10 +80,8 @@ TFrmSysEvent::TFrmSysEvent(Services& services, QWidget* parent, ListPrintCommand
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text, this, slot);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+    auto add = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon, std::function<void()> run) {
+        return AddToolBarAction(bar, this, m_services.prompter(), {name, text, {}, icon}, std::move(run));
     };
     add("act_Refresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload, [this] { refresh(); });
     add("act_Find", QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, [this] { m_grid->showFindDialog(); });
