@@ -474,6 +474,16 @@ QDate dateArg(const QString& text);
 
 // The statements of all or chosen customers for a period into one PDF,
 // through the same steps as the statements window.
+// The program writes the company's template file at its first start; a
+// data folder that only ever met the command line gets it here.
+void EnsureTemplateFile(const NoteTemplateStore& templates)
+{
+    if (templates.exists())
+        return;
+    QDir().mkpath(QFileInfo(templates.path()).absolutePath());
+    DataStore::openTemplateDatabase(templates.path());
+}
+
 int cmdStatement(const Context& c)
 {
     BatchStatementRequest request;
@@ -539,10 +549,7 @@ int cmdStatement(const Context& c)
             throw CliError{QStringLiteral("客户编号“%1”不存在").arg(code)};
 
     NoteTemplateStore templates(store->templateDatabasePath());
-    if (!templates.exists()) {
-        QDir().mkpath(QFileInfo(templates.path()).absolutePath());
-        DataStore::openTemplateDatabase(templates.path());
-    }
+    EnsureTemplateFile(templates);
     std::optional<NoteTemplateRow> row;
     if (templateName.isEmpty()) {
         row = templates.defaultRow(QStringLiteral("B"));
@@ -633,13 +640,8 @@ int cmdPrint(const Context& c)
     Database& db = store->main();
     SessionSettings settings;
     settings.load(Settings(db));
-    // The program writes the company's template file at its first start;
-    // a data folder that only ever met this command gets it here.
     NoteTemplateStore templates(store->templateDatabasePath());
-    if (!templates.exists()) {
-        QDir().mkpath(QFileInfo(templates.path()).absolutePath());
-        DataStore::openTemplateDatabase(templates.path());
-    }
+    EnsureTemplateFile(templates);
     std::optional<NoteTemplateRow> row;
     if (templateName.isEmpty()) {
         row = templates.defaultRow(QStringLiteral("A"));
