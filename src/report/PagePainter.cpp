@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qm::report {
 
@@ -183,8 +184,7 @@ struct TextBox {
     double innerWidth = 0;  // layout units
     double innerHeight = 0; // layout units
     std::shared_ptr<const LaidText> laid;
-    int shown = 0;
-    double shownHeight = 0; // of the lines that show
+    int shown = 0; // lines within the box's height
 };
 
 TextBox MeasureBox(const PagePrimitive& item, const PageFont& font)
@@ -198,8 +198,7 @@ TextBox MeasureBox(const PagePrimitive& item, const PageFont& font)
     t.innerHeight = t.box.height() * U;
     t.laid = LayOutText(item.text, font, t.innerWidth, item.wordWrap, item.hAlign);
 
-    // Lines that do not fit are left out rather than cut through; the
-    // first line always shows, so a box drawn too small still says something.
+    // The lines within the box's height.
     const QTextLayout& layout = t.laid->layout;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -207,12 +206,11 @@ TextBox MeasureBox(const PagePrimitive& item, const PageFont& font)
         if (i > 0 && bottom > t.innerHeight + SlackMm * U)
             break;
         t.shown = i + 1;
-        t.shownHeight = bottom;
     }
     return t;
 }
 
-// A line that may not wrap and is wider than its box is cut at the box's edges.
+// A line that may not wrap and is wider than its box.
 bool RunsOver(const PagePrimitive& item, const TextBox& t)
 {
     return !item.wordWrap && t.laid->layout.maximumWidth() > t.innerWidth + SlackMm * U;
@@ -246,9 +244,8 @@ void PaintText(QPainter& painter, const PagePrimitive& item, const QTransform& u
         const TextBox t = MeasureBox(item, item.font);
         const QTextLayout& layout = t.laid->layout;
 
-        // The painter's state is saved whole only when a clip or a font is set.
-        const bool clipped = RunsOver(item, t);
-        const bool saved = clipped || item.hAlign == HAlign::Spread;
+        // The painter's state is saved whole only when a font is set.
+        const bool saved = item.hAlign == HAlign::Spread;
         if (saved)
             painter.save();
         // The text's own coordinates start from the box's centre, turned with the text.
@@ -262,22 +259,19 @@ void PaintText(QPainter& painter, const PagePrimitive& item, const QTransform& u
         }
         const QPointF origin = centre + QPointF(-t.box.width() * U / 2 + TextPaddingMm * U, -t.innerHeight / 2);
 
+        // Every line is drawn, also those beyond the box: the fill made the
+        // text as small as it may be, and a figure left out or cut is worse
+        // on a delivery note than one that runs over a line.
         double dy = 0;
         if (item.vAlign == VAlign::Center)
-            dy = (t.innerHeight - t.shownHeight) / 2;
+            dy = (t.innerHeight - t.laid->height) / 2;
         else if (item.vAlign == VAlign::Bottom)
-            dy = t.innerHeight - t.shownHeight;
-
-        // A line that may not wrap stops at the box's edges instead of
-        // running into the next cell.
-        if (clipped)
-            painter.setClipRect(QRectF(centre.x() - t.box.width() * U / 2, centre.y() - 1e6, t.box.width() * U, 2e6),
-                                Qt::IntersectClip);
+            dy = t.innerHeight - t.laid->height;
 
         // Text takes only the colour of the pen: a border pen of that colour serves.
         if (painter.pen().color() != item.color || painter.pen().style() == Qt::NoPen)
             painter.setPen(item.color);
-        for (int i = 0; i < t.shown; ++i) {
+        for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             const QPointF at = origin + QPointF(0, dy);
             if (item.hAlign == HAlign::Spread && layout.text().mid(line.textStart(), line.textLength()).trimmed().size() > 0) {
@@ -485,16 +479,37 @@ bool PagePainter::textFits(const PagePrimitive& text)
     return Fits(text, text.font);
 }
 
-double PagePainter::fittingPointSize(const PagePrimitive& text, double minPointSize)
+PagePainter::TextFit PagePainter::fitText(const PagePrimitive& text, double minPointSize)
 {
-    const double floor = std::max(minPointSize, 1.0);
-    PageFont font = text.font;
-    for (double size = text.font.pointSize; size > floor; size -= 0.5) {
-        font.pointSize = size;
-        if (Fits(text, font))
-            return size;
+    TextFit fit{text.font.pointSize, text.wordWrap, false};
+    if (text.text.isEmpty() || Fits(text, text.font))
+        return fit;
+    const double floor = std::min(std::max(minPointSize, 1.0), text.font.pointSize);
+    PagePrimitive trial = text;
+    // The largest size that fits, from the text's own down to the floor.
+    auto largestFitting = [&](bool wordWrap) -> std::optional<double> {
+        trial.wordWrap = wordWrap;
+        for (double size = text.font.pointSize;; size = std::max(floor, size - 0.5)) {
+            trial.font.pointSize = size;
+            if (Fits(trial, trial.font))
+                return size;
+            if (size <= floor)
+                return std::nullopt;
+        }
+    };
+    if (const auto size = largestFitting(text.wordWrap)) {
+        fit.pointSize = *size;
+        return fit;
     }
-    return std::min(floor, text.font.pointSize);
+    fit.wordWrap = true;
+    if (!text.wordWrap)
+        if (const auto size = largestFitting(true)) {
+            fit.pointSize = *size;
+            return fit;
+        }
+    fit.pointSize = floor;
+    fit.overflowed = true;
+    return fit;
 }
 
 } // namespace qm::report

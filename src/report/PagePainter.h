@@ -54,13 +54,21 @@ public:
     // The size in mm the text needs at that width (the natural width when
     // wordWrap is off).
     static QSizeF measureText(const QString& text, const PageFont& font, double widthMm, bool wordWrap);
-    // Whether the whole text shows in its box at its font: no line left out
-    // for want of height, none cut at the box's edges.
+    // Whether the whole text shows in its box at its font: no line beyond
+    // the box's height, none wider than the box.
     static bool textFits(const PagePrimitive& text);
-    // The largest size from the text's own down to minPointSize, in steps of
-    // half a point, at which the text fits its box; minPointSize when none
-    // does (the text's own size when that is smaller already).
-    static double fittingPointSize(const PagePrimitive& text, double minPointSize);
+    // How a text is drawn so that all of it shows: at its own size when it
+    // fits; else at the largest size down to minPointSize, in steps of half a
+    // point, at which it fits as it is laid out (on one line when it may not
+    // wrap); else wrapped within its box at the largest such size that fits;
+    // else wrapped at minPointSize and marked overflowed. Nothing is ever
+    // left out: an overflowed text is drawn whole beyond its box.
+    struct TextFit {
+        double pointSize = 0;
+        bool wordWrap = false;
+        bool overflowed = false;
+    };
+    static TextFit fitText(const PagePrimitive& text, double minPointSize);
 
     // The QFont drawn in the fixed layout resolution (pixel-sized, design metrics).
     static QFont layoutFont(const PageFont& font);

@@ -25,36 +25,50 @@ QPageLayout LayoutFor(const PreparedPage& page)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Radical code points (U+2E80–U+2FDF) mapped to the unified ideograph drawn
-// with the same glyph: 日 for ⽇, 门 for ⻔.
 namespace {
 
-const QHash<ushort, ushort>& RadicalMap()
+// Code points that CJK fonts draw with the glyph of a common ideograph:
+// the radicals (U+2E80–U+2FDF) and some rare ideographs of Extension A
+// (U+3400–U+4DBF), 㬵 drawn as 胶.
+bool SharesCommonGlyph(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+// Each such code point mapped to the common ideograph drawn with the same
+// glyph: 日 for ⽇, 门 for ⻔, 胶 for 㬵.
+const QHash<ushort, ushort>& CommonIdeographMap()
 {
     static const QHash<ushort, ushort> map = [] {
         QHash<ushort, ushort> result;
         for (ushort r = 0x2F00; r <= 0x2FD5; ++r) {
             const QString folded = QString(QChar(r)).normalized(QString::NormalizationForm_KC);
-            if (folded.size() == 1 && folded[0].unicode() >= 0x3400)
+            if (folded.size() == 1 && folded[0].unicode() >= 0x4E00)
                 result.insert(r, folded[0].unicode());
         }
-        // The supplement has no decompositions: ask the font which ideograph
-        // shares each radical's glyph.
+        // Ask the font which ideograph shares each one's glyph.
         QFont font(PagePainter::defaultFontFamily());
         const QRawFont raw = QRawFont::fromFont(font);
-        if (raw.isValid()) {
-            QString ideographs;
-            for (ushort u = 0x4E00; u <= 0x9FFF; ++u)
-                ideographs.append(QChar(u));
-            const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
-            QHash<quint32, ushort> byGlyph;
-            for (int i = 0; i < glyphs.size(); ++i)
-                if (glyphs[i] != 0 && !byGlyph.contains(glyphs[i]))
-                    byGlyph.insert(glyphs[i], ushort(0x4E00 + i));
-            for (ushort r = 0x2E80; r <= 0x2FDF; ++r) {
-                const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(r)));
-                if (!g.isEmpty() && g[0] != 0 && byGlyph.contains(g[0]))
-                    result.insert(r, byGlyph.value(g[0]));
+        if (!raw.isValid())
+            return result;
+        auto glyphsOf = [&raw](ushort from, ushort to) {
+            QString text;
+            for (uint u = from; u <= to; ++u)
+                text.append(QChar(ushort(u)));
+            return raw.glyphIndexesForString(text);
+        };
+        const QList<quint32> common = glyphsOf(0x4E00, 0x9FFF);
+        QHash<quint32, ushort> byGlyph;
+        for (int i = 0; i < common.size(); ++i)
+            if (common[i] != 0 && !byGlyph.contains(common[i]))
+                byGlyph.insert(common[i], ushort(0x4E00 + i));
+        // The glyph decides: ⼾ is drawn as 户, though it decomposes to 戶.
+        for (const auto& [from, to] : {std::pair<ushort, ushort>{0x2E80, 0x2FDF}, {0x3400, 0x4DBF}}) {
+            const QList<quint32> glyphs = glyphsOf(from, to);
+            for (int i = 0; i < glyphs.size(); ++i) {
+                const ushort u = ushort(from + i);
+                if (glyphs[i] != 0 && byGlyph.contains(glyphs[i]))
+                    result.insert(u, byGlyph.value(glyphs[i]));
             }
         }
         return result;
@@ -73,13 +87,100 @@ int HexValue(char c)
     return -1;
 }
 
+// The code of a <XXXX> token of four hex digits at p, or -1.
+int Code4(const char* p, const char* end)
+{
+    if (end - p < 6 || p[0] != '<' || p[5] != '>')
+        return -1;
+    int v = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const int h = HexValue(p[i]);
+        if (h < 0)
+            return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+// The hex tokens and brackets of a character map, in order.
+struct CMapToken {
+    const char* at;
+    char kind; // '<' a hex string, '[' or ']'
+};
+
+std::vector<CMapToken> Tokens(const char* from, const char* to)
+{
+    std::vector<CMapToken> tokens;
+    for (const char* p = from; p < to; ++p) {
+        if (*p == '[' || *p == ']') {
+            tokens.push_back({p, *p});
+        } else if (*p == '<') {
+            tokens.push_back({p, '<'});
+            while (p < to && *p != '>')
+                ++p;
+        }
+    }
+    return tokens;
+}
+
+// The tokens of a section that name a character for one glyph each: the
+// second of a bfchar pair, the target of a bfrange of one code, every entry
+// of a bfrange's array. The first code of a range that counts up is left:
+// changing it would change the characters of the codes after it.
+std::vector<const char*> TargetTokens(const char* from, const char* to, bool ranges)
+{
+    const std::vector<CMapToken> tokens = Tokens(from, to);
+    std::vector<const char*> targets;
+    size_t i = 0;
+    while (i < tokens.size()) {
+        if (!ranges) {
+            if (i + 1 < tokens.size() && tokens[i].kind == '<' && tokens[i + 1].kind == '<')
+                targets.push_back(tokens[i + 1].at);
+            i += 2;
+            continue;
+        }
+        if (i + 2 >= tokens.size() || tokens[i].kind != '<' || tokens[i + 1].kind != '<')
+            break;
+        const int low = Code4(tokens[i].at, to);
+        const int high = Code4(tokens[i + 1].at, to);
+        if (tokens[i + 2].kind == '[') {
+            size_t j = i + 3;
+            for (; j < tokens.size() && tokens[j].kind == '<'; ++j)
+                targets.push_back(tokens[j].at);
+            i = j + 1;
+        } else {
+            if (low >= 0 && low == high)
+                targets.push_back(tokens[i + 2].at);
+            i += 3;
+        }
+    }
+    return targets;
+}
+
+const char* Find(const char* from, const char* end, const char* word)
+{
+    const size_t n = std::strlen(word);
+    const char* at = std::search(from, end, word, word + n);
+    return at;
+}
+
 } // namespace
 
-// The PDF writer names each glyph's character by the first code point the
-// font maps to it, and CJK fonts draw radicals with the glyphs of ideographs:
-// copied or extracted text would read ⽇期 for 日期. The character maps are
-// plain text of a fixed width per code, so they are corrected in place.
-bool FixToUnicodeMaps(const QString& path, QString* error)
+void DrawnCharacters::add(const PreparedPage& page)
+{
+    for (const PagePrimitive& item : page.items)
+        if (item.kind == PagePrimitive::Kind::Text)
+            for (const QChar c : item.text)
+                m_drawn.set(c.unicode());
+}
+
+// The PDF writer names each glyph's character by the lowest code point the
+// font maps to it, and CJK fonts draw radicals and some rare ideographs with
+// the glyphs of common ideographs: copied or extracted text would read ⽇期
+// for 日期 and 㬵带 for 胶带. A rare code point stays only where the pages
+// drew it and not the common one. The character maps are plain text of a
+// fixed width per code, so they are corrected in place.
+bool FixToUnicodeMaps(const QString& path, QString* error, const DrawnCharacters* drawn)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {
@@ -92,37 +193,32 @@ bool FixToUnicodeMaps(const QString& path, QString* error)
         *error = file.errorString();
         return false;
     }
-    const QHash<ushort, ushort>& map = RadicalMap();
+    const QHash<ushort, ushort>& map = CommonIdeographMap();
     const char* begin = reinterpret_cast<const char*>(data);
     const char* end = begin + size;
-    static const char open[] = "begincmap";
-    static const char close[] = "endcmap";
-    const char* at = begin;
-    while (true) {
-        at = std::search(at, end, open, open + sizeof(open) - 1);
-        if (at == end)
-            break;
-        const char* stop = std::search(at, end, close, close + sizeof(close) - 1);
-        for (const char* p = at; p + 6 <= stop; ++p) {
-            if (p[0] != '<' || p[5] != '>')
-                continue;
-            int v = 0;
-            bool hex = true;
-            for (int i = 1; i <= 4 && hex; ++i) {
-                const int h = HexValue(p[i]);
-                hex = h >= 0;
-                v = v * 16 + h;
+    for (const char* at = Find(begin, end, "begincmap"); at != end;) {
+        const char* stop = Find(at, end, "endcmap");
+        for (const bool ranges : {false, true}) {
+            const char* open = ranges ? "beginbfrange" : "beginbfchar";
+            const char* close = ranges ? "endbfrange" : "endbfchar";
+            for (const char* section = Find(at, stop, open); section != stop;) {
+                section += std::strlen(open);
+                const char* sectionEnd = Find(section, stop, close);
+                for (const char* target : TargetTokens(section, sectionEnd, ranges)) {
+                    const int v = Code4(target, sectionEnd);
+                    if (v < 0 || !SharesCommonGlyph(char32_t(v)))
+                        continue;
+                    const auto it = map.constFind(ushort(v));
+                    if (it == map.cend() || (drawn && drawn->contains(char16_t(v)) && !drawn->contains(*it)))
+                        continue;
+                    char* w = reinterpret_cast<char*>(data) + (target - begin) + 1;
+                    const QByteArray replacement = QByteArray::number(*it, 16).toUpper().rightJustified(4, '0');
+                    std::memcpy(w, replacement.constData(), 4);
+                }
+                section = sectionEnd == stop ? stop : Find(sectionEnd, stop, open);
             }
-            if (!hex || v < 0x2E80 || v > 0x2FDF)
-                continue;
-            const auto it = map.constFind(ushort(v));
-            if (it == map.cend())
-                continue;
-            char* w = reinterpret_cast<char*>(data) + (p - begin) + 1;
-            const QByteArray replacement = QByteArray::number(*it, 16).toUpper().rightJustified(4, '0');
-            std::memcpy(w, replacement.constData(), 4);
         }
-        at = stop;
+        at = stop == end ? end : Find(stop, end, "begincmap");
     }
     file.unmap(data);
     file.close();
@@ -174,6 +270,7 @@ bool PdfPageSink::addPage(const PreparedPage& page)
     if (m_forPrinter)
         options.offset = page.printerOffset + m_extraOffset;
     PagePainter::paint(*m_painter, page, options);
+    m_drawn.add(page);
     return true;
 }
 
@@ -196,7 +293,7 @@ bool PdfPageSink::finish()
             m_error = QStringLiteral("无法写入文件：%1").arg(m_path);
         return false;
     }
-    return FixToUnicodeMaps(m_path, &m_error);
+    return FixToUnicodeMaps(m_path, &m_error, &m_drawn);
 }
 
 // ------------------------------------------------------------------ PNG

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <bitset>
+
 #include <memory>
 
 class QPainter;
@@ -11,6 +13,16 @@ class QPdfWriter;
 class QPageLayout;
 
 namespace qm::report {
+
+// The characters (of the basic plane) the texts of a document's pages drew.
+class DrawnCharacters {
+public:
+    void add(const PreparedPage& page);
+    bool contains(char16_t c) const { return m_drawn.test(c); }
+
+private:
+    std::bitset<0x10000> m_drawn;
+};
 
 // A PDF file, drawn by PagePainter. Text stays text in the embedded CJK font
 // (subset), so it can be searched and copied. Each page keeps its own size.
@@ -45,6 +57,7 @@ private:
     int m_background = -1; // -1: as each page says
     int m_dpi = 1200;
     int m_pages = 0;
+    DrawnCharacters m_drawn;
     bool m_forPrinter = false;
     QPointF m_extraOffset;
     std::unique_ptr<QPdfWriter> m_writer;
@@ -78,7 +91,9 @@ private:
 // The page layout a page is sent with: its exact size, upright, no margins.
 QPageLayout LayoutFor(const PreparedPage& page);
 // Corrects the character maps of a PDF written by Qt so its text reads back
-// as printed; false with the reason when the file cannot be changed.
-bool FixToUnicodeMaps(const QString& path, QString* error);
+// as printed: a glyph shared by a rare and a common code point reads as the
+// common one unless the pages drew only the rare one. False with the reason
+// when the file cannot be changed.
+bool FixToUnicodeMaps(const QString& path, QString* error, const DrawnCharacters* drawn = nullptr);
 
 } // namespace qm::report

@@ -118,6 +118,7 @@ bool ReportEngine::appendPages(PageSink& sink)
     env.converter = m_converter ? m_converter : &ChineseConverter::standard();
     env.now = m_jobTime.isValid() ? m_jobTime : QDateTime::currentDateTime();
     env.links = m_links;
+    env.stamp = m_stamp;
 
     QStringList copies = m_template->copies;
     if (copies.isEmpty())

@@ -68,6 +68,9 @@ public:
     void setChineseConverter(const ChineseConverter* converter) { m_converter = converter; }
     // [Date]/[Time] of the job; each job reads the clock once when unset.
     void setJobTime(const QDateTime& moment) { m_jobTime = moment; }
+    // A word stamped large across every page from now on (a void note's
+    // "作废"), over whatever the template prints; empty: none.
+    void setStamp(const QString& word) { m_stamp = word; }
 
     // ---- jobs
     // Fills every copy into the sink between its begin() and finish().
@@ -106,6 +109,7 @@ private:
     ReportVariables* m_shared = nullptr;
     const ChineseConverter* m_converter = nullptr;
     QDateTime m_jobTime;
+    QString m_stamp;
     QStringList m_warnings;
     int m_passes = 0;
 };

@@ -27,6 +27,23 @@ public:
     QVariant aggregate(AggregateKind, const QString&, const QString&) const override { return {}; }
 };
 
+// A word in large red letters across the middle of a page: a void note can
+// be told from a valid one at a glance. Upright, so that its text reads back
+// from a PDF as the word.
+PagePrimitive StampAcross(const QSizeF& page, const QString& word)
+{
+    const double glyph = std::min(page.width(), page.height()) * 0.3; // mm
+    const QSizeF box(glyph * (word.size() + 0.6), glyph * 1.6);
+    const QRectF rect(QPointF((page.width() - box.width()) / 2, (page.height() - box.height()) / 2), box);
+    PagePrimitive p = PagePrimitive::makeText(rect, word, PageFont{QString(), glyph / 25.4 * 72, true});
+    p.objectName = QStringLiteral("Stamp");
+    p.color = QColor(220, 0, 0, 150);
+    p.hAlign = HAlign::Center;
+    p.vAlign = VAlign::Center;
+    p.wordWrap = false;
+    return p;
+}
+
 QString AggregateKey(const QString& dataset, const QString& field)
 {
     return dataset.toCaseFolded() + QChar(0x1f) + field.toCaseFolded();
@@ -248,7 +265,7 @@ public:
     QVariant aggregate(AggregateKind kind, const QString& dataset, const QString& field) const override
     {
         const QString key = AggregateKey(dataset, field);
-        const bool iterated = m_iterated.contains(dataset.toCaseFolded());
+        const bool iterated = m_iterated.contains(lookup(dataset));
         if (iterated && scope == AggregateScope::Group && groupLevel >= 0 && groupLevel < int(groups.size()))
             return groups[groupLevel].value(key).result(kind);
         if (iterated && scope != AggregateScope::Whole)
@@ -280,21 +297,32 @@ public:
         return d;
     }
 
-    // A row of the dataset was printed: it counts in the running and group totals.
+    // A row of the dataset was printed: it counts in the running and group
+    // totals of every name the template gives it ("FSaleXSD_Report.fhrbb_kh"
+    // for the dataset handed over as "fhrbb_kh").
     void accumulate(const ReportDataset& dataset)
     {
-        const auto it = m_compiled.aggregateFields.constFind(dataset.name().toCaseFolded());
-        if (it == m_compiled.aggregateFields.cend())
-            return;
-        for (const QString& field : *it) {
-            const QString key = AggregateKey(dataset.name(), field);
+        auto it = m_totalled.constFind(&dataset);
+        if (it == m_totalled.cend()) {
+            QList<std::pair<QString, QString>> keys; // aggregate key, field
+            for (auto a = m_compiled.aggregateFields.cbegin(); a != m_compiled.aggregateFields.cend(); ++a)
+                if (lookup(a.key()) == &dataset)
+                    for (const QString& field : a.value())
+                        keys.append({AggregateKey(a.key(), field), field});
+            it = m_totalled.insert(&dataset, keys);
+        }
+        for (const auto& [key, field] : *it) {
             const QVariant v = dataset.value(field);
             running[key].add(v);
             for (Aggregates& g : groups)
                 g[key].add(v);
         }
     }
-    void markIterated(const QString& dataset) { m_iterated.insert(dataset.toCaseFolded()); }
+    void markIterated(const QString& dataset)
+    {
+        if (const ReportDataset* d = lookup(dataset))
+            m_iterated.insert(d);
+    }
 
     int page = 1;
     int totalPageCount = 0;
@@ -325,7 +353,8 @@ private:
     const FillEnvironment& m_env;
     mutable QHash<QString, ReportDataset*> m_cache;
     mutable QHash<QString, Aggregate> m_whole;
-    QSet<QString> m_iterated;
+    QSet<const ReportDataset*> m_iterated;
+    QHash<const ReportDataset*, QList<std::pair<QString, QString>>> m_totalled;
 };
 
 class PageRun {
@@ -444,6 +473,8 @@ private:
         }
         for (CompiledBand* overlay : m_cp->overlays)
             emitBand(*overlay, page.marginTop, AggregateScope::Whole);
+        if (!m_env.stamp.isEmpty())
+            m_current.items.push_back(StampAcross(m_pageSize, m_env.stamp));
         if (m_request.sink && !m_stopped) {
             if (!m_request.sink->addPage(m_current))
                 m_stopped = true;
@@ -765,9 +796,12 @@ void AppendObjectPrimitives(CompiledObject& c, const QPointF& origin, const Eval
         p.pen = PenOf(t.borderWidth, t.borderColor, t.borderStyle);
         p.fill = t.fillColor;
         if (!text.isEmpty()) {
-            if (t.shrinkToFit)
-                p.font.pointSize = PagePainter::fittingPointSize(p, t.minFontSize);
-            p.overflowed = !PagePainter::textFits(p);
+            // Every text shows whole: smaller, then wrapped, and marked when
+            // even that leaves it larger than its box.
+            const PagePainter::TextFit fit = PagePainter::fitText(p, t.minFontSize);
+            p.font.pointSize = fit.pointSize;
+            p.wordWrap = fit.wordWrap;
+            p.overflowed = fit.overflowed;
         }
         out.push_back(std::move(p));
         return;

@@ -31,6 +31,7 @@ struct FillEnvironment {
     const ChineseConverter* converter = nullptr;
     QDateTime now;
     QList<DatasetLink> links;
+    QString stamp; // a word stamped across every page ("作废"); none when empty
 };
 
 // An object with its expressions parsed and its fixed pictures decoded.

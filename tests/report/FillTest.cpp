@@ -243,6 +243,22 @@ TEST(ReportPagination, RowsFlowOverPagesWithoutTouchingTheFooter)
     }
 }
 
+// A list handed over under a shorter or longer name than its template gives
+// it (the statistics hand "fhrbb_kh" to "FSaleXSD_Report.fhrbb_kh") still
+// sums the rows it prints.
+TEST(ReportPagination, TotalsCountTheRowsWhateverNameTheDatasetCameUnder)
+{
+    for (const char* name : {"L", "Owner.L", "l"}) {
+        SCOPED_TRACE(name);
+        ReportEngine engine;
+        engine.setTemplate(ListTemplate(10));
+        engine.setDataset(Lines(QString::fromLatin1(name), 13));
+        const std::vector<PreparedPage> pages = Fill(engine);
+        const double total = 13 * 14 / 2 * 2.5;
+        EXPECT_EQ(Texts(pages.back(), QStringLiteral("Total")), QStringList{QStringLiteral("合计 %1").arg(total)});
+    }
+}
+
 TEST(ReportPagination, ABandTallerThanThePagePrintsOnAPageOfItsOwn)
 {
     ReportEngine engine;
@@ -427,15 +443,14 @@ TEST(ReportTextLayout, WrapsAtTheBoxWidthTheSameWayForEveryDevice)
 
 namespace {
 
-// The memo of a 40 × 6.5 mm cell at 9 pt (6 pt at the least when it may
-// shrink), filled with the text given.
-PagePrimitive FilledCell(const QString& text, bool shrinkToFit, bool wordWrap)
+// The memo of a 40 × 6.5 mm cell at 9 pt (6 pt at the least), filled with
+// the text given.
+PagePrimitive FilledCell(const QString& text, bool wordWrap)
 {
     ReportTemplate report;
     ReportBand* band = AddBand(*AddPage(report, 100, 50), BandKind::ReportTitle, QStringLiteral("Title"), 10);
     TextObject* cell = AddText(report, *band, QStringLiteral("Cell"), {0, 0, 40, 6.5}, QStringLiteral("[品名]"));
     cell->fontSize = 9;
-    cell->shrinkToFit = shrinkToFit;
     cell->minFontSize = 6;
     cell->wordWrap = wordWrap;
     ReportEngine engine;
@@ -448,35 +463,39 @@ PagePrimitive FilledCell(const QString& text, bool shrinkToFit, bool wordWrap)
 
 } // namespace
 
-TEST(ReportTextLayout, ShrinkToFitTakesTheLargestSizeThatFitsAndTheRestIsMarked)
+TEST(ReportTextLayout, EveryTextShrinksThenWrapsAndOnlyThenIsMarked)
 {
     const QString fits = QStringLiteral("不锈钢合页");                             // one line at 9 pt
     const QString longer = QStringLiteral("加厚型不锈钢多功能厨房置物架三层款"); // two lines at 9 pt
-    const QString endless = longer.repeated(4);                                   // more than two lines at 6 pt
+    const QString twoLines = longer + QStringLiteral("加厚型不锈钢多功能"); // wider than the cell even at 6 pt
+    const QString endless = longer.repeated(4);                               // more than two lines at 6 pt
     enum Size { Kept, Shrunk, AtMinimum };
     struct Case {
         const char* what;
         const QString& text;
-        bool shrinkToFit;
         bool wordWrap;
         Size size;
+        bool wrapped;
         bool overflowed;
     };
     const Case cases[] = {
-        {"short text", fits, true, true, Kept, false},
-        {"long text", longer, true, true, Shrunk, false},
-        {"long text on one line", longer, true, false, Shrunk, false},
-        {"text too long even at the minimum", endless, true, true, AtMinimum, true},
-        {"long text that may not shrink", longer, false, true, Kept, true},
-        {"long line that may not shrink", longer, false, false, Kept, true},
-        {"short text that may not shrink", fits, false, true, Kept, false},
+        {"short text", fits, true, Kept, true, false},
+        {"short line", fits, false, Kept, false, false},
+        {"long text", longer, true, Shrunk, true, false},
+        {"long line stays one line", longer, false, Shrunk, false, false},
+        {"line too wide at the minimum wraps", twoLines, false, Shrunk, true, false},
+        {"text too long even at the minimum", endless, true, AtMinimum, true, true},
+        {"line too long even wrapped", endless, false, AtMinimum, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PagePrimitive cell = FilledCell(c.text, c.shrinkToFit, c.wordWrap);
+        const PagePrimitive cell = FilledCell(c.text, c.wordWrap);
         ASSERT_EQ(cell.text, c.text);
         EXPECT_EQ(cell.overflowed, c.overflowed);
+        EXPECT_EQ(cell.wordWrap, c.wrapped);
         EXPECT_EQ(PagePainter::textFits(cell), !c.overflowed);
+        // Nothing is left out of what is drawn.
+        EXPECT_EQ(PagePainter::textLines(cell).join(QString()), c.text);
         switch (c.size) {
         case Kept: EXPECT_EQ(cell.font.pointSize, 9); break;
         case AtMinimum: EXPECT_EQ(cell.font.pointSize, 6); break;
@@ -487,7 +506,6 @@ TEST(ReportTextLayout, ShrinkToFitTakesTheLargestSizeThatFitsAndTheRestIsMarked)
             PagePrimitive larger = cell;
             larger.font.pointSize += 0.5;
             EXPECT_FALSE(PagePainter::textFits(larger));
-            EXPECT_EQ(PagePainter::textLines(cell).join(QString()), c.text);
             break;
         }
         }

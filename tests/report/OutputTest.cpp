@@ -77,9 +77,10 @@ QPair<int, int> InkColumns(const QImage& image, int top, int bottom)
 
 TEST_F(NoteOutput, PdfKeepsTextAsTextInTheEmbeddedCjkFont)
 {
-    // Characters a CJK font shares with radicals must still extract as themselves.
+    // Characters a CJK font shares with radicals and rare ideographs must
+    // still extract as themselves.
     auto* memo = engine.reportTemplate()->findObjectAs<TextObject>(QStringLiteral("FBillNo"));
-    memo->text = QStringLiteral("日期 金额 人民币 一二 月结 用户 门 长 见 车 NO．[FSaleXSD.XSReport.\"BillCode\"]");
+    memo->text = QStringLiteral("日期 金额 胶带 人民币 一二 月结 用户 门 长 见 车 NO．[FSaleXSD.XSReport.\"BillCode\"]");
     memo->setGeometry(memo->left(), memo->top(), 110, memo->height());
     memo->wordWrap = false;
     engine.reportTemplate()->findObjectAs<TextObject>(QStringLiteral("CopyName"))->setVisible(false);
@@ -87,7 +88,7 @@ TEST_F(NoteOutput, PdfKeepsTextAsTextInTheEmbeddedCjkFont)
     ASSERT_TRUE(engine.exportPdf(path("note.pdf"), &error)) << error.toStdString();
 
     const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("note.pdf"), QStringLiteral("-")});
-    for (const char* expected : {"某某商贸有限公司送货单", "日期 金额 人民币 一二 月结 用户 门 长 见 车 NO．XS0001",
+    for (const char* expected : {"某某商贸有限公司送货单", "日期 金额 胶带 人民币 一二 月结 用户 门 长 见 车 NO．XS0001",
                                  "1. 商品1", "7.50", "合计：15.00", "大写：壹拾伍元整", "第1页 共1页"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(text.count(u'\f'), 2); // two copies, a page each
@@ -105,6 +106,26 @@ TEST_F(NoteOutput, PdfKeepsTextAsTextInTheEmbeddedCjkFont)
 
     const QString info = RunTool(QStringLiteral("pdfinfo"), {path("note.pdf")});
     EXPECT_TRUE(info.contains(QStringLiteral("340 x 255 pts"))) << info.toStdString(); // 120 × 90 mm
+}
+
+// A rare ideograph drawn with a common one's glyph reads back as the one the
+// page held: the common one unless only the rare one was printed.
+TEST_F(NoteOutput, PdfTextOfASharedGlyphIsTheCharacterPrinted)
+{
+    struct Case {
+        const char* printed;
+        const char* extracted;
+    };
+    for (const Case c : {Case{"胶带", "胶带"}, Case{"㬵", "㬵"}, Case{"胶带 㬵", "胶带 胶"}}) {
+        SCOPED_TRACE(c.printed);
+        ReportTemplate report;
+        ReportBand* band = AddBand(*AddPage(report, 100, 40), BandKind::ReportTitle, QStringLiteral("T"), 20);
+        AddText(report, *band, QStringLiteral("Memo"), {0, 0, 80, 10}, QString::fromUtf8(c.printed));
+        engine.setTemplate(std::make_unique<ReportTemplate>(report));
+        ASSERT_TRUE(engine.exportPdf(path("shared.pdf")));
+        EXPECT_EQ(RunTool(QStringLiteral("pdftotext"), {path("shared.pdf"), QStringLiteral("-")}).trimmed(),
+                  QString::fromUtf8(c.extracted));
+    }
 }
 
 TEST_F(NoteOutput, PdfLineBreaksAreTheOnesTheLayoutMeasured)
@@ -361,18 +382,26 @@ TEST(ReportObjects, SpreadTextReachesBothEdgesOfItsBox)
     EXPECT_LT(leftLast, 300);
 }
 
-TEST(ReportObjects, TextThatMayNotWrapStaysInItsBox)
+TEST(ReportObjects, TextThatMayNotWrapIsMadeToFitItsBoxNotCut)
 {
-    PreparedPage page;
-    page.size = QSizeF(100, 40);
-    PagePrimitive cell = PagePrimitive::makeText(QRectF(10, 10, 20, 8), QStringLiteral("镀锌角码加厚型不锈钢螺栓螺母套装"));
-    cell.wordWrap = false;
-    page.items = {cell};
-    const QImage image = PngPageSink::renderPage(page, 254);
+    ReportTemplate report;
+    ReportBand* band = AddBand(*AddPage(report, 100, 40), BandKind::ReportTitle, QStringLiteral("T"), 30);
+    TextObject* cell = AddText(report, *band, QStringLiteral("Cell"), {5, 5, 20, 8},
+                               QStringLiteral("镀锌角码加厚型不锈钢螺栓螺母套装"));
+    cell->wordWrap = false;
+    ReportEngine engine;
+    engine.setTemplate(std::make_unique<ReportTemplate>(report));
+    PageCollector pages;
+    ASSERT_TRUE(engine.preparePages(pages));
+    const PagePrimitive* drawn = Items(pages.pages.at(0), QStringLiteral("Cell")).value(0);
+    ASSERT_TRUE(drawn);
+    EXPECT_FALSE(drawn->overflowed);
+    EXPECT_EQ(PagePainter::textLines(*drawn).join(QString()), cell->text);
+    const QImage image = PngPageSink::renderPage(pages.pages.at(0), 254);
     const auto [first, last] = InkColumns(image, 100, 180);
     EXPECT_GE(first, 100);
-    EXPECT_GT(last, 250);  // the box is filled …
-    EXPECT_LE(last, 300);  // … and nothing runs past its right edge at 30 mm
+    EXPECT_GT(last, 250); // the box is filled …
+    EXPECT_LE(last, 300); // … and nothing runs past its right edge at 30 mm
 }
 
 TEST(ReportObjects, ChartsAreDrawnFromTheirDataset)

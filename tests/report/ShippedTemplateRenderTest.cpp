@@ -413,6 +413,91 @@ TEST(ShippedTemplates, LayoutStaysInsideThePaperWithoutOverlaps)
     }
 }
 
+// The statistics hand their rows over under the view's own name
+// ("fhrbb_kh"); the printed list still counts and sums them in its 合计 row.
+TEST(ShippedTemplates, StatisticsListsPrintTheTotalsOfTheirGrid)
+{
+    const Shipped s = [] {
+        for (const Shipped& t : AllShipped())
+            if (t.code == QLatin1String("R001"))
+                return t;
+        return Shipped{};
+    }();
+    auto report = LoadShipped(s);
+    ASSERT_TRUE(report);
+    ReportEngine engine;
+    engine.setTemplate(std::move(report));
+    engine.setDataset(std::make_unique<MemoryDataset>(
+        QStringLiteral("fhrbb_kh"), QStringList{"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"},
+        QList<QVariantList>{{"KH0008", "东莞市鑫源五金店", 70, 1283000.0, 1000000.0, 283000.0},
+                            {"KH0009", "佛山市利达装饰", 3, 836.32, 500.0, 336.32}}));
+    PageCollector pages;
+    ASSERT_TRUE(engine.preparePages(pages));
+    QStringList summary;
+    for (const PagePrimitive& item : pages.pages.back().items)
+        if (item.objectName.startsWith(u'S') && item.objectName.size() == 2)
+            summary << item.text;
+    EXPECT_TRUE(summary.contains(QStringLiteral("共2条"))) << summary.join(u'|').toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("73"))) << summary.join(u'|').toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("1,283,836.32"))) << summary.join(u'|').toStdString();
+}
+
+// Values longer than their boxes on every shipped note and statement: a
+// contact without a break point, a name that breaks only at its space, codes
+// and specifications wider than their cells. Every character comes back from
+// the PDF's text, in the order drawn.
+TEST(ShippedTemplates, EveryFieldPrintsWholeHoweverLong)
+{
+    const QHash<QString, QString> longValues = {
+        {"contactman", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
+        {"clientname", "Alexander Montgomery-Smith"},
+        {"tel", "0757-86281234-8888-6666"},
+        {"address", "佛山市南海区桂城街道南海大道北68号富华广场A座二十三楼2301室仓库收"},
+        {"itemcode", "SPEC1234567890"},
+        {"spec", "48mm×100m"},
+        {"color", "透明加厚高粘型"},
+        {"unit", "卷/箱"},
+    };
+    for (const Shipped& s : AllShipped()) {
+        if (s.kind == Shipped::List)
+            continue;
+        SCOPED_TRACE(s.label.toStdString());
+        auto report = LoadShipped(s);
+        ASSERT_TRUE(report);
+        const QByteArray source = readShippedFile(s.resource);
+        ReportEngine engine;
+        AddFixture(engine);
+        for (const QString& name : {QStringLiteral("FSaleXSD.XSReport"), QStringLiteral("FSaleXSD_Report.DZReport")}) {
+            const auto plain = NoteLines(name, name.contains(u'_'));
+            auto data = std::make_unique<MemoryDataset>(name, plain->fieldNames());
+            for (bool ok = plain->first(); ok; ok = plain->next()) {
+                QVariantList values;
+                for (const QString& field : plain->fieldNames())
+                    values << (longValues.contains(field) ? QVariant(longValues.value(field)) : plain->value(field));
+                data->appendRow(values);
+            }
+            engine.setDataset(std::move(data));
+        }
+        engine.setTemplate(std::move(report));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
+        ASSERT_TRUE(engine.exportPdf(pdf));
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                                 .remove(QRegularExpression(QStringLiteral("\\s")));
+        for (auto it = longValues.cbegin(); it != longValues.cend(); ++it) {
+            if (!source.contains("\"" + it.key().toUtf8() + "\""))
+                continue;
+            QString value = it.value();
+            value.remove(u' ');
+            // The traditional form prints Chinese converted.
+            if (s.id == 73 && value.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+                continue;
+            EXPECT_TRUE(text.contains(value)) << it.key().toStdString() << ": " << value.toStdString() << "\n"
+                                              << text.toStdString();
+        }
+    }
+}
+
 // A product name of 60 characters shrinks in the cell of a form with room
 // for two lines and prints whole without a mark; in a cell of one line at the
 // smallest size it is drawn at that size and marked.

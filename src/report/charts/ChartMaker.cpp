@@ -13,6 +13,8 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace qm::report {
@@ -72,6 +74,12 @@ PagePrimitive MakeChart(const ChartRequest& request)
             high = std::max(high, values[i]);
         }
         axisY->setRange(low, high > low ? high * 1.05 : low + 1);
+        // Ticks on round figures, written without decimals: 1,600,000 and
+        // not 1609366.8.
+        axisY->applyNiceNumbers();
+        const double step = (axisY->max() - axisY->min()) / std::max(1, axisY->tickCount() - 1);
+        const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
+        axisY->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
         chart->addAxis(axisX, Qt::AlignBottom);
         chart->addAxis(axisY, Qt::AlignLeft);
         if (kind == ChartKind::Bar) {

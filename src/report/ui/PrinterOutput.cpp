@@ -48,6 +48,7 @@ bool PrinterPageSink::addPage(const PreparedPage& page)
     options.drawBackground = page.printBackground;
     options.offset = page.printerOffset + m_extraOffset;
     PagePainter::paint(*m_painter, page, options);
+    m_drawn.add(page);
     ++m_printed;
     return true;
 }
@@ -62,7 +63,7 @@ bool PrinterPageSink::finish()
               && m_printer.printerState() != QPrinter::Error;
     // "Print to file" makes a PDF: its text must read back as printed.
     if (ok && m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
-        ok = FixToUnicodeMaps(m_printer.outputFileName(), &m_error);
+        ok = FixToUnicodeMaps(m_printer.outputFileName(), &m_error, &m_drawn);
     if (!ok && m_error.isEmpty())
         m_error = QStringLiteral("打印失败");
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/PagePainter.h"
+#include "report/PageRenderers.h"
 #include "report/PreparedPage.h"
 
 #include <QPointF>
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QPointF m_extraOffset;
     QString m_error;
+    DrawnCharacters m_drawn;
     int m_index = 0;
     int m_printed = 0;
 };

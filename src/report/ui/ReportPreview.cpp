@@ -417,11 +417,30 @@ void ReportPreview::updateState()
     action(QStringLiteral("actExport"))->setEnabled(any);
 }
 
+bool ReportPreview::readyForOutput()
+{
+    if (!m_options.beforeOutput)
+        return true;
+    const size_t count = m_pages.size();
+    if (!m_options.beforeOutput(m_pages) || m_pages.size() != count)
+        return false;
+    updateState();
+    if (m_thumbs) {
+        const bool rendering = m_thumbsDone < pageCount();
+        m_thumbsDone = 0;
+        if (!rendering)
+            renderThumbnails();
+    }
+    return true;
+}
+
 bool ReportPreview::print()
 {
     if (m_pages.empty())
         return false;
     if (m_options.printHandler) {
+        if (!readyForOutput())
+            return false;
         const int sent = m_options.printHandler(this, m_pages);
         if (sent > 0)
             Q_EMIT printed(sent);
@@ -453,6 +472,8 @@ bool ReportPreview::print()
 
 bool ReportPreview::printTo(QPrinter& printer)
 {
+    if (!readyForOutput())
+        return false;
     QString error;
     if (!PrintPages(printer, m_pages, &error)) {
         Tell(m_prompter, this, error.isEmpty() ? QStringLiteral("打印失败。") : QStringLiteral("打印失败：%1").arg(error),
@@ -468,6 +489,8 @@ bool ReportPreview::printTo(QPrinter& printer)
 
 bool ReportPreview::exportTo(const QString& format, const QString& path)
 {
+    if (!readyForOutput())
+        return false;
     QString error;
     bool ok = false;
     if (format == u"pdf") {

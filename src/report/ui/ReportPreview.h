@@ -56,6 +56,10 @@ public:
         // Where an export goes (default: a save-file dialog); empty cancels.
         // format: "pdf", "png", "xlsx", "csv" or "html"; suggested: a file name.
         std::function<QString(const QString& format, const QString& suggested)> chooseExportFile;
+        // Called before the pages go to a printer or into a file: it may put
+        // as many other pages in their place (blank forms take their numbers
+        // only then), which the preview then shows; false stops the output.
+        std::function<bool(std::vector<PreparedPage>& pages)> beforeOutput;
     };
 
     ReportPreview(std::vector<PreparedPage> pages, Prompter& prompter, Options options, QWidget* parent = nullptr);
@@ -104,6 +108,7 @@ protected:
 private:
     void build();
     void updateState();
+    bool readyForOutput();
     void renderThumbnails();
     QAction* addAction(const QString& name, const QString& text, const QKeySequence& key = {});
 
