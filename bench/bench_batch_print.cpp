@@ -194,8 +194,7 @@ bool FillBatch(const QStringList &codes, report::PageSink &sink,
   Database &db = fixture().store->main();
   Services &services = *fixture().services;
   report::ReportVariables variables;
-  NotePrintData::setSessionVariables(variables, db,
-                                     fixture().store->companyName());
+  NotePrintData::setSessionVariables(variables, db);
   report::ReportEngine engine;
   engine.setVariables(&variables);
   if (!LoadNoteTemplate(engine, row, services.settings(),

@@ -440,11 +440,11 @@ int printBatch(const Context& c, Database& db, const SessionSettings& settings, 
         throw CliError{QStringLiteral("“%1”到“%2”之间没有单据").arg(from, to)};
 
     report::ReportVariables variables;
-    NotePrintData::setSessionVariables(variables, db, store.companyName());
+    const QString company = NotePrintData::setSessionVariables(variables, db);
     report::ReportEngine engine;
     engine.setVariables(&variables);
     QString error;
-    if (!LoadNoteTemplate(engine, row, settings, store.companyName(), {}, &error))
+    if (!LoadNoteTemplate(engine, row, settings, company, {}, &error))
         throw CliError{error};
     // As a single note prints here: with its prices.
     const bool hidePrices = false;
@@ -454,7 +454,8 @@ int printBatch(const Context& c, Database& db, const SessionSettings& settings, 
             throw CliError{error};
         return printNoteJob(
             c, [&pages](CupsPrintJob& job, QString* e) { return job.addPages(pages.pages, e); }, engine.warnings(),
-            BatchPrintLogSubject(codes), codes, db, settings, store.folder(), *printer, copies, user, row.name);
+            BatchPrintLogSubject(codes), codes, db, settings, store.folder(), *printer, copies, user,
+            NotesJobTitle(codes));
     }
     report::PdfPageSink sink(pdf);
     sink.setTitle(row.name);
@@ -564,7 +565,7 @@ int cmdStatement(const Context& c)
         throw CliError{kNoTemplateMessage};
 
     report::ReportVariables variables;
-    NotePrintData::setSessionVariables(variables, db, store->companyName());
+    const QString company = NotePrintData::setSessionVariables(variables, db);
     SetStatementVariables(variables, request.condition, maker);
     report::ReportEngine engine;
     engine.setVariables(&variables);
@@ -572,7 +573,7 @@ int cmdStatement(const Context& c)
     if (!engine.loadTemplate(row->content, &error))
         throw CliError{error};
     engine.reportTemplate()->title = row->name;
-    PrepareStatementTemplate(*engine.reportTemplate(), store->companyName(),
+    PrepareStatementTemplate(*engine.reportTemplate(), company,
                              NotePrintSettings::fromSession(settings).legendAlignment, request.hidePrices);
     report::PdfPageSink sink(pdf);
     sink.setTitle(row->name);
@@ -673,7 +674,7 @@ int cmdPrint(const Context& c)
     if (!request)
         throw CliError{QStringLiteral("单据编号“%1”不存在").arg(code)};
     report::ReportVariables variables;
-    NotePrintData::setSessionVariables(variables, db, store->companyName());
+    const QString company = NotePrintData::setSessionVariables(variables, db);
     NotePrintData data(db);
     if (const auto refusal = data.prepare(*request, variables))
         throw CliError{*refusal};
@@ -681,13 +682,14 @@ int cmdPrint(const Context& c)
     report::ReportEngine engine;
     engine.setVariables(&variables);
     QString error;
-    if (!LoadNoteTemplate(engine, *row, settings, store->companyName(), {}, &error))
+    if (!LoadNoteTemplate(engine, *row, settings, company, {}, &error))
         throw CliError{error};
     data.attachTo(engine);
     if (printer)
         return printNoteJob(
             c, [&engine](CupsPrintJob& job, QString* error) { return job.addPages(engine, error); }, engine.warnings(),
-            data.logSubject(), {data.noteCode()}, db, settings, store->folder(), *printer, copies, user, row->name);
+            data.logSubject(), {data.noteCode()}, db, settings, store->folder(), *printer, copies, user,
+            NotesJobTitle({data.noteCode()}));
     if (!engine.exportPdf(pdf, &error))
         throw CliError{error};
     for (const QString& w : engine.warnings())

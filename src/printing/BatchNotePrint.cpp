@@ -7,15 +7,19 @@
 #include "printing/TemplateAdjust.h"
 #include "report/ReportDataset.h"
 #include "report/ReportEngine.h"
+#include "report/ReportBand.h"
 #include "report/ReportObjects.h"
+#include "report/ReportPage.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportVariables.h"
 #include "store/Database.h"
 #include "store/SessionSettings.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <climits>
 
 namespace qm {
 
@@ -64,9 +68,13 @@ QStringList SelectBatchNotes(Database& db, const BatchNoteSelection& selection)
         const QVariantList bound(chunk.begin(), chunk.end());
         read(QStringLiteral("a.code IN (%1)").arg(Placeholders(int(chunk.size()))), bound);
     }
-    // A long list read in chunks still prints in number order.
-    if (chosen.size() > kInListChunk)
-        std::sort(codes.begin(), codes.end());
+    // A list prints in the order it was given.
+    QHash<QString, int> place;
+    for (int i = 0; i < chosen.size(); ++i)
+        place.insert(chosen[i].trimmed().toCaseFolded(), i);
+    std::stable_sort(codes.begin(), codes.end(), [&place](const QString& a, const QString& b) {
+        return place.value(a.toCaseFolded(), INT_MAX) < place.value(b.toCaseFolded(), INT_MAX);
+    });
     return codes;
 }
 
@@ -140,6 +148,17 @@ void PrepareBlankForms(report::ReportTemplate& report, report::ReportVariables& 
             text->text.clear();
     if (auto* barcode = report.findObjectAs<report::BarcodeObject>(QStringLiteral("BarCode")))
         barcode->expression.clear();
+    // The rows of lines keep their cells and print nothing in them: not even
+    // the line number of the one row a form is made of.
+    for (const auto& page : report.pages())
+        for (const auto& band : page->bands()) {
+            if (band->kind != report::BandKind::MasterData && band->kind != report::BandKind::DetailData)
+                continue;
+            for (const auto& object : band->objects())
+                if (auto* text = dynamic_cast<report::TextObject*>(object.get()); text && !text->plainText)
+                    if (text->text.contains(u'['))
+                        text->text.clear();
+        }
     variables.set(QStringLiteral("上次欠款"), QVariant());
     if (!printNumbers)
         if (auto* number = report.findObjectAs<report::TextObject>(QStringLiteral("FBillNo"))) {
@@ -169,6 +188,13 @@ bool AppendBlankForms(Database& db, report::ReportEngine& engine, const QList<QV
         }
     }
     return true;
+}
+
+QString NotesJobTitle(const QStringList& codes)
+{
+    constexpr int Named = 5;
+    const QString named = QStringLiteral("送货单 ") + codes.mid(0, Named).join(QLatin1Char(','));
+    return codes.size() > Named ? named + QStringLiteral(" 等%1张").arg(codes.size()) : named;
 }
 
 QString BlankFormsLogSubject(const QStringList& codes)

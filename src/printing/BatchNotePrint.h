@@ -38,8 +38,9 @@ struct BatchNoteSelection {
     std::optional<Refusal> refusal() const;
 };
 
-// The notes of the selection that have lines, in number order; void notes
-// and every operator's notes included. Each number is a bound value.
+// The notes of the selection that have lines, a range in number order, a
+// list in the order given; void notes and every operator's notes included.
+// Each number is a bound value.
 QStringList SelectBatchNotes(Database& db, const BatchNoteSelection& selection);
 
 // Fills the notes one after another into a sink that is already open, each
@@ -58,8 +59,9 @@ QStringList MarkBatchPrinted(Database& db, const SessionSettings& settings, cons
                              const QString& operatorName, const QDateTime& now);
 
 // Blank note forms: the note template without what only a written note
-// shows (remarks, sums, bar code, debts); `printNumbers` false also keeps
-// the number off ("NO．" alone), for forms numbered by hand.
+// shows (remarks, sums, bar code, debts, the rows of lines); `printNumbers`
+// false also keeps the number off ("NO．" alone), for forms numbered by
+// hand. `variables` are the session's alone, never an open note's.
 void PrepareBlankForms(report::ReportTemplate& report, report::ReportVariables& variables, bool printNumbers);
 
 // One blank form per row (the rows of NoteTemplateStore::blankForms), each
@@ -71,5 +73,10 @@ bool AppendBlankForms(Database& db, report::ReportEngine& engine, const QList<QV
 // The log line's subject of printed blank forms: "[打印空白单据] 单号：…",
 // or "[打印空白单据] 共3张" for forms without numbers.
 QString BlankFormsLogSubject(const QStringList& codes);
+
+// The name of a print job of notes, as the printer's queue lists it: their
+// numbers ("送货单 XS0001,XS0002"), the first five and how many in all for a
+// longer batch.
+QString NotesJobTitle(const QStringList& codes);
 
 } // namespace qm

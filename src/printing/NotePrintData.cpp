@@ -89,6 +89,8 @@ std::optional<QString> NotePrintData::assign(const NotePrintRequest& request, co
 {
     const NoteHeader& h = request.header;
     m_code = h.text(QStringLiteral("code"));
+    const QVariant zf = h.value(QStringLiteral("zf"));
+    m_void = !zf.isNull() && zf.toInt() != 0;
     m_subject = QStringLiteral("[") + request.caption + QStringLiteral("] 单号：") + m_code;
 
     variables.set(QStringLiteral("件数"), request.productLines);
@@ -117,6 +119,7 @@ void NotePrintData::attachTo(report::ReportEngine& engine) const
           static_cast<report::ReportDataset*>(m_company.get())})
         if (d)
             engine.setDataset(d);
+    engine.setStamp(m_void ? QStringLiteral("作废") : QString());
 }
 
 std::optional<NotePrintRequest> NotePrintData::requestForStoredNote(Database& db, const QString& code,
@@ -142,11 +145,18 @@ std::unique_ptr<report::MemoryDataset> NotePrintData::readDataset(const QString&
     return readAll(name, db.query(sql, params));
 }
 
-void NotePrintData::setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName)
+QString NotePrintData::companyName(Database& db)
 {
-    variables.set(QStringLiteral("公司名称"), companyName);
+    return db.scalar(QStringLiteral("SELECT CPName FROM Company")).toString();
+}
+
+QString NotePrintData::setSessionVariables(report::ReportVariables& variables, Database& db)
+{
+    const QString company = companyName(db);
+    variables.set(QStringLiteral("公司名称"), company);
     for (const auto& [name, text] : NoteRemarks::load(Settings(db)).variables())
         variables.set(name, text);
+    return company;
 }
 
 } // namespace qm

@@ -59,9 +59,13 @@ public:
     report::MemoryDataset* clientInfo() const { return m_clientInfo.get(); }
     report::MemoryDataset* company() const { return m_company.get(); }
 
-    // The variables that hold for a whole session: "公司名称" and the
-    // remarks of NoteRemarks ("送货备注", "联色说明", "对账备注").
-    static void setSessionVariables(report::ReportVariables& variables, Database& db, const QString& companyName);
+    // The company's name as its record holds it now. It is what prints; the
+    // session's name keeps naming the template database until the next start.
+    static QString companyName(Database& db);
+    // The variables every print shares, read afresh for each print: "公司名称"
+    // and the remarks of NoteRemarks ("送货备注", "联色说明", "对账备注").
+    // Returns the company's name.
+    static QString setSessionVariables(report::ReportVariables& variables, Database& db);
     // What the note window would hand over for a stored note (the command
     // line prints without a window); nothing when no note has that number.
     static std::optional<NotePrintRequest> requestForStoredNote(Database& db, const QString& code,
@@ -80,6 +84,7 @@ private:
     Database& m_db;
     QString m_subject;
     QString m_code;
+    bool m_void = false; // printed with "作废" across every page
     std::unique_ptr<report::MemoryDataset> m_xsReport;
     std::unique_ptr<report::MemoryDataset> m_clientInfo;
     std::shared_ptr<report::MemoryDataset> m_company; // the same for every note of a batch

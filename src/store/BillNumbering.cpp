@@ -273,13 +273,17 @@ bool codeInUse(Database& db, const QString& code)
 
 } // namespace
 
-QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userName, const QDateTime& now)
+namespace {
+
+// The next `count` numbers for blank forms; each is reserved when asked.
+QStringList BlankNoteCodes(Database& db, int count, const QDateTime& now, const QString* reservingUser)
 {
     QStringList codes;
     if (count <= 0)
         return codes;
     Transaction transaction(db);
-    holdNumbering(db, QStringLiteral("A"));
+    if (reservingUser)
+        holdNumbering(db, QStringLiteral("A"));
     Candidate c = nextCandidate(db, NumberingRestartSetting(), QStringLiteral("A"), QStringLiteral("xsfh"), now.date(),
                                 true);
     const QVariant made = db.dialect().toDb(now);
@@ -290,12 +294,25 @@ QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userNa
         ++c.sequence;
         if (codeInUse(db, code))
             continue;
-        db.exec(QStringLiteral("INSERT INTO ReservedCode (code, makedate, username) VALUES (?, ?, ?)"),
-                {code, made, userName});
+        if (reservingUser)
+            db.exec(QStringLiteral("INSERT INTO ReservedCode (code, makedate, username) VALUES (?, ?, ?)"),
+                    {code, made, *reservingUser});
         codes << code;
     }
     transaction.commit();
     return codes;
+}
+
+} // namespace
+
+QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userName, const QDateTime& now)
+{
+    return BlankNoteCodes(db, count, now, &userName);
+}
+
+QStringList PeekBlankNoteCodes(Database& db, int count, const QDateTime& now)
+{
+    return BlankNoteCodes(db, count, now, nullptr);
 }
 
 void ReleaseReservedCode(Database& db, const QString& code)

@@ -41,6 +41,9 @@ QString InsertWithNextCode(Database& db, const QString& className, const QString
 // sequence), passing numbers in use. One transaction; seats take turns.
 QStringList ReserveBlankNoteCodes(Database& db, int count, const QString& userName,
                                   const QDateTime& now = QDateTime::currentDateTime());
+// The numbers ReserveBlankNoteCodes would give now, reserving nothing: what
+// a preview of blank forms shows.
+QStringList PeekBlankNoteCodes(Database& db, int count, const QDateTime& now = QDateTime::currentDateTime());
 
 // A note saved under a reserved number uses it up: the reservation goes.
 // Runs inside the caller's transaction.

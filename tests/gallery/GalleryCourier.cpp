@@ -60,7 +60,7 @@ TEST_P(GalleryCourier, CourierWindows)
     for (const ListTemplateRow& bill : CourierBillStore(db).rows()) {
         report::ReportEngine engine;
         NotePrintData note(db);
-        NotePrintData::setSessionVariables(engine.variables(), db, store->companyName());
+        NotePrintData::setSessionVariables(engine.variables(), db);
         ASSERT_FALSE(note.prepare(*request, engine.variables()));
         CourierPrintData data;
         data.prepare(db, code, request->header.text(QStringLiteral("clientcode")), engine.variables());

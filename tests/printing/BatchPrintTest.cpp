@@ -90,7 +90,7 @@ TEST_P(BatchPrintTest, RangeComparesNumbersAsTextAndListBindsEachNumber)
     BatchNoteSelection list;
     list.mode = BatchNoteSelection::Mode::List;
     list.list = QStringLiteral("'XS-0105-011','XS-0105-001',XS-0105-001 'x'') OR 1=1 --'");
-    EXPECT_EQ(SelectBatchNotes(db(), list), (QStringList{"XS-0105-001", "XS-0105-011"}));
+    EXPECT_EQ(SelectBatchNotes(db(), list), (QStringList{"XS-0105-011", "XS-0105-001"})); // as listed
 
     struct Refusal {
         BatchNoteSelection selection;
@@ -191,7 +191,7 @@ TEST_P(BatchPrintTest, ListModeAndNoMarkWithoutTheSetting)
     printer.setOutputFileName(dir.filePath(QStringLiteral("batch.pdf")));
     ASSERT_TRUE(previews[0]->printTo(printer));
     delete previews[0];
-    EXPECT_EQ(logLines(QStringLiteral("[批量打印] 单号：XS-0105-002,XS-0105-011 打印成功！")), 1);
+    EXPECT_EQ(logLines(QStringLiteral("[批量打印] 单号：XS-0105-011,XS-0105-002 打印成功！")), 1);
     EXPECT_FALSE(isPrinted(QStringLiteral("XS-0105-002")));
 }
 
@@ -270,16 +270,23 @@ TEST_P(BatchPrintTest, BlankFormsCarryReservedNumbersTheNextNoteFollows)
             }
         }
     EXPECT_EQ(templateDb->scalar(QStringLiteral("SELECT COUNT(*) FROM Xsfh_Content1")).toInt(), 3);
-    // The note saved after the forms takes the number after them.
-    EXPECT_EQ(nextNote(), number(3));
+    // Looking at the forms holds nothing back.
+    EXPECT_EQ(nextNote(), first);
 
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("blank.pdf")));
     ASSERT_TRUE(previews[0]->printTo(printer));
+    // Printed, the numbers are held: the note saved after the forms takes the number after them.
+    EXPECT_EQ(nextNote(), number(3));
+    // Printed again from the same preview: the same forms, nothing more held.
+    ASSERT_TRUE(previews[0]->printTo(printer));
+    EXPECT_EQ(nextNote(), number(3));
+    EXPECT_EQ(FormNumbers(*previews[0]),
+              (QStringList{"NO:" + expected[0], "NO:" + expected[1], "NO:" + expected[2]}));
     delete previews.takeFirst();
-    EXPECT_EQ(logLines(BlankFormsLogSubject(expected) + QStringLiteral(" 打印成功！")), 1);
+    EXPECT_EQ(logLines(BlankFormsLogSubject(expected) + QStringLiteral(" 打印成功！")), 2);
 
     // Without their numbers: "NO．" alone; the last run's rows replace the earlier.
     window.blankNumbersBox()->setChecked(false);

@@ -58,16 +58,19 @@ TEST(CliBatchPrintTest, SeveralNotesOrARangeIntoOnePdf)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList pages = pdfPages(listed);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("NO:") + codes[0]));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("NO:") + codes[2]));
+    // In the order given.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("NO:") + codes[2]));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("NO:") + codes[0]));
 
-    // The range takes the void note too.
+    // The range takes the void note too, in number order, stamped void.
     const QString ranged = dir.filePath(QStringLiteral("range.pdf"));
     r = runCli({"--data-dir", data, "print", "--from", codes[0], "--to", codes[2], "--pdf", ranged});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     pages = pdfPages(ranged);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("NO:") + codes[1]));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("作废")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("作废")));
 
     struct Refusal {
         QStringList args;

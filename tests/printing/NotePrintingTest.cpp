@@ -78,7 +78,8 @@ TEST_P(NotePrintingTest, DefaultPrintUsesTheFirstDefaultOfTheClass)
     run(Command::Print);
     ASSERT_EQ(printed, 1);
     EXPECT_EQ(lastTemplate->title, QStringLiteral("标准模板二"));
-    EXPECT_EQ(lastSetup.title, QStringLiteral("标准模板二"));
+    // The printer's queue names the job by the note's number.
+    EXPECT_EQ(lastSetup.title, QStringLiteral("送货单 XS-1"));
     EXPECT_TRUE(lastSetup.showDialog);
     auto* title = lastTemplate->findObjectAs<report::TextObject>(QStringLiteral("Memo1"));
     EXPECT_EQ(title->text, store->companyName());

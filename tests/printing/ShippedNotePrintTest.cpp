@@ -56,7 +56,7 @@ TEST_P(ShippedNotePrintTest, EveryNoteTemplatePrintsAStoredDemoNote)
         SCOPED_TRACE(row.name.toStdString());
         report::ReportEngine engine;
         NotePrintData data(db);
-        NotePrintData::setSessionVariables(engine.variables(), db, store->companyName());
+        NotePrintData::setSessionVariables(engine.variables(), db);
         ASSERT_FALSE(data.prepare(*request, engine.variables()));
         QString error;
         ASSERT_TRUE(LoadNoteTemplate(engine, row, services->settings(), store->companyName(), {}, &error))

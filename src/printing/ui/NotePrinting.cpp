@@ -48,7 +48,7 @@ struct NotePrinting::Job {
 NotePrinting::NotePrinting(Services& services, QObject* parent)
     : QObject(parent), m_services(services), m_templates(services.store().templateDatabasePath())
 {
-    NotePrintData::setSessionVariables(m_variables, services.db(), services.store().companyName());
+    NotePrintData::setSessionVariables(m_variables, services.db());
     m_showDialog = NotePrintSettings::fromSession(services.settings()).choosePrinter;
 }
 
@@ -149,8 +149,9 @@ bool NotePrinting::PrintByDefaultTemplate(QWidget* parent, const QString& classN
     }
     report::ReportEngine engine;
     engine.setVariables(&m_variables);
+    const QString company = NotePrintData::setSessionVariables(m_variables, m_services.db());
     QString error;
-    if (!LoadNoteTemplate(engine, *row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+    if (!LoadNoteTemplate(engine, *row, m_services.settings(), company, {}, &error)) {
         m_services.prompter().error(parent, error);
         return false;
     }
@@ -174,8 +175,9 @@ bool NotePrinting::printWithTemplate(QWidget* parent, const NoteTemplateRow& row
 {
     report::ReportEngine engine;
     engine.setVariables(&m_variables);
+    const QString company = NotePrintData::setSessionVariables(m_variables, m_services.db());
     QString error;
-    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), how, &error)) {
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), company, how, &error)) {
         m_services.prompter().error(parent, error);
         return false;
     }
@@ -196,10 +198,14 @@ bool NotePrinting::render(QWidget* parent, report::ReportEngine& engine, const N
     std::shared_ptr<Job> job = m_job;
     if (job && job->data)
         job->data->attachTo(engine);
-    return output(parent, engine, row.name, print, chosenPrinter(), m_showDialog, [this, job] {
-        if (job)
-            printEvent(job);
-    });
+    const QString jobTitle = job && job->data ? NotesJobTitle({job->data->noteCode()}) : QString();
+    return output(
+        parent, engine, row.name, print, chosenPrinter(), m_showDialog,
+        [this, job] {
+            if (job)
+                printEvent(job);
+        },
+        jobTitle);
 }
 
 void NotePrinting::setStatementLines(std::unique_ptr<report::MemoryDataset> lines)
@@ -215,24 +221,25 @@ void NotePrinting::writePrintLog(const QString& subject)
 }
 
 bool NotePrinting::output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
-                          const QString& printer, bool showDialog, std::function<void()> printedEvent)
+                          const QString& printer, bool showDialog, std::function<void()> printedEvent,
+                          const QString& jobTitle)
 {
     if (print) {
-        const PrinterSetup setup{title, printer, showDialog};
+        const PrinterSetup setup{jobTitle.isEmpty() ? title : jobTitle, printer, showDialog};
         m_printLogNote.clear();
         const bool sent = m_printTarget ? m_printTarget(parent, engine, setup) : defaultPrintTarget(parent, engine, setup);
         if (sent)
             printedEvent();
         return sent;
     }
-    auto* preview = new report::ReportPreview(engine, m_services.prompter(), previewOptions(title, printer, showDialog),
-                                              parent);
+    auto* preview = new report::ReportPreview(engine, m_services.prompter(),
+                                              previewOptions(title, printer, showDialog, jobTitle), parent);
     showPreview(preview, std::move(printedEvent));
     return true;
 }
 
 report::ReportPreview::Options NotePrinting::previewOptions(const QString& title, const QString& printer,
-                                                           bool showDialog)
+                                                           bool showDialog, const QString& jobTitle)
 {
     report::ReportPreview::Options options;
     options.title = title;
@@ -244,7 +251,7 @@ report::ReportPreview::Options NotePrinting::previewOptions(const QString& title
     }
     // The preview's "打印" goes the way of every print: the printing system,
     // the printer's calibration, the job's outcome.
-    const PrinterSetup setup{title, printer, showDialog};
+    const PrinterSetup setup{jobTitle.isEmpty() ? title : jobTitle, printer, showDialog};
     options.printHandler = [this, setup](QWidget* parent, const std::vector<report::PreparedPage>& pages) {
         return printPreviewPages(parent, pages, setup);
     };
@@ -283,8 +290,9 @@ void NotePrinting::printBatch(QWidget* parent, const NoteTemplateRow& row, const
 {
     report::ReportEngine engine;
     engine.setVariables(&m_variables);
+    const QString company = NotePrintData::setSessionVariables(m_variables, m_services.db());
     QString error;
-    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), company, {}, &error)) {
         m_services.prompter().error(parent, error);
         return;
     }
@@ -299,7 +307,8 @@ void NotePrinting::printBatch(QWidget* parent, const NoteTemplateRow& row, const
     m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
     const QString printer = chosenPrinter();
     auto* preview = new report::ReportPreview(std::move(pages.pages), m_services.prompter(),
-                                              previewOptions(row.name, printer, m_showDialog), parent);
+                                              previewOptions(row.name, printer, m_showDialog, NotesJobTitle(codes)),
+                                              parent);
     QPointer<QWidget> window(parent);
     showPreview(preview, [this, codes, window, marksChanged] {
         try {
@@ -332,13 +341,14 @@ void NotePrinting::printStatements(QWidget* parent, const NoteTemplateRow& row, 
 {
     report::ReportEngine engine;
     engine.setVariables(&m_variables);
+    const QString company = NotePrintData::setSessionVariables(m_variables, m_services.db());
     QString error;
     if (!engine.loadTemplate(row.content, &error)) {
         m_services.prompter().error(parent, error);
         return;
     }
     engine.reportTemplate()->title = row.name;
-    PrepareStatementTemplate(*engine.reportTemplate(), m_services.store().companyName(),
+    PrepareStatementTemplate(*engine.reportTemplate(), company,
                              NotePrintSettings::fromSession(m_services.settings()).legendAlignment, request.hidePrices);
     SetStatementVariables(m_variables, request.condition, m_services.operatorSession().name);
     report::PageCollector pages;
@@ -355,35 +365,69 @@ void NotePrinting::printStatements(QWidget* parent, const NoteTemplateRow& row, 
     showPreview(preview, [this] { writePrintLog(kStatementLogSubject); });
 }
 
-QStringList NotePrinting::printBlankForms(QWidget* parent, const NoteTemplateRow& row, int copies, bool printNumbers)
+std::optional<std::vector<report::PreparedPage>> NotePrinting::blankFormPages(QWidget* parent, const NoteTemplateRow& row,
+                                                                             const QStringList& codes,
+                                                                             bool printNumbers)
 {
+    // The session's variables alone: nothing of the note open in the window.
+    report::ReportVariables variables;
+    const QString company = NotePrintData::setSessionVariables(variables, m_services.db());
     report::ReportEngine engine;
-    engine.setVariables(&m_variables);
+    engine.setVariables(&variables);
     QString error;
-    if (!LoadNoteTemplate(engine, row, m_services.settings(), m_services.store().companyName(), {}, &error)) {
+    if (!LoadNoteTemplate(engine, row, m_services.settings(), company, {}, &error)) {
         m_services.prompter().error(parent, error);
-        return {};
+        return std::nullopt;
     }
-    PrepareBlankForms(*engine.reportTemplate(), m_variables, printNumbers);
-    const QString maker = m_services.operatorSession().name;
-    // Only numbers that go on paper are held back from the numbering.
-    const QStringList codes = printNumbers ? ReserveBlankNoteCodes(m_services.db(), copies, maker, now())
-                                           : QStringList(copies, QString());
-    m_templates.replaceBlankForms(codes, maker);
+    PrepareBlankForms(*engine.reportTemplate(), variables, printNumbers);
+    m_templates.replaceBlankForms(codes, m_services.operatorSession().name);
     report::PageCollector pages;
     pages.begin();
     const bool filled = AppendBlankForms(m_services.db(), engine, m_templates.blankForms(), pages, &error);
     pages.finish();
     if (!filled) {
         m_services.prompter().error(parent, error);
-        return codes;
+        return std::nullopt;
     }
+    return std::move(pages.pages);
+}
+
+QStringList NotePrinting::printBlankForms(QWidget* parent, const NoteTemplateRow& row, int copies, bool printNumbers)
+{
+    // The preview shows the numbers the forms would get now. Only numbers
+    // that go on paper or into a file are held back from the numbering, so
+    // they are reserved when the forms are printed or exported, and the
+    // forms are made again should another seat have taken some meanwhile.
+    const QStringList shown =
+        printNumbers ? PeekBlankNoteCodes(m_services.db(), copies, now()) : QStringList(copies, QString());
+    std::optional<std::vector<report::PreparedPage>> pages = blankFormPages(parent, row, shown, printNumbers);
+    if (!pages)
+        return {};
     m_showDialog = NotePrintSettings::fromSession(m_services.settings()).choosePrinter;
-    auto* preview = new report::ReportPreview(std::move(pages.pages), m_services.prompter(),
-                                              previewOptions(row.name, chosenPrinter(), m_showDialog), parent);
-    const QString subject = BlankFormsLogSubject(codes);
-    showPreview(preview, [this, subject] { writePrintLog(subject); });
-    return codes;
+    report::ReportPreview::Options options = previewOptions(row.name, chosenPrinter(), m_showDialog);
+    auto reserved = std::make_shared<QStringList>(printNumbers ? QStringList() : shown);
+    options.beforeOutput = [this, parent = QPointer<QWidget>(parent), row, copies, printNumbers, shown,
+                            reserved](std::vector<report::PreparedPage>& pages) {
+        if (!reserved->isEmpty())
+            return true; // printed again: the same forms
+        bool made = false;
+        SafetyNet::run(m_services.prompter(), parent, [&] {
+            const QStringList codes =
+                ReserveBlankNoteCodes(m_services.db(), copies, m_services.operatorSession().name, now());
+            if (codes != shown) {
+                std::optional<std::vector<report::PreparedPage>> again = blankFormPages(parent, row, codes, printNumbers);
+                if (!again)
+                    return;
+                pages = std::move(*again);
+            }
+            *reserved = codes;
+            made = true;
+        });
+        return made;
+    };
+    auto* preview = new report::ReportPreview(std::move(*pages), m_services.prompter(), options, parent);
+    showPreview(preview, [this, reserved] { writePrintLog(BlankFormsLogSubject(*reserved)); });
+    return shown;
 }
 
 void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool preview)
@@ -396,6 +440,7 @@ void NotePrinting::printList(QWidget* parent, const ListPrintJob& job, bool prev
         }
         report::ReportEngine engine;
         engine.setVariables(&m_variables);
+        NotePrintData::setSessionVariables(m_variables, m_services.db());
         QString error;
         if (!engine.loadTemplate(row->content, &error)) {
             m_services.prompter().error(parent, error);
@@ -419,6 +464,7 @@ bool NotePrinting::printOverNote(QWidget* parent, const QByteArray& content, con
 {
     report::ReportEngine engine;
     engine.setVariables(&m_variables);
+    NotePrintData::setSessionVariables(m_variables, m_services.db());
     if (content.isEmpty()) {
         // A bill made but never designed prints as one blank page.
         auto blank = std::make_unique<report::ReportTemplate>();

@@ -123,9 +123,10 @@ public:
     void printBatch(QWidget* parent, const NoteTemplateRow& row, const QStringList& codes, bool hidePrices,
                     std::function<void()> marksChanged);
     // Blank note forms in one preview, `copies` of them. With
-    // `printNumbers` each carries a number reserved from the note numbering,
-    // so no note is numbered later with a number already on paper; without,
-    // the forms show none and nothing is reserved. The numbers reserved.
+    // `printNumbers` each carries a number of the note numbering, reserved
+    // when the forms are printed or exported, so no note is numbered later
+    // with a number already on paper; a preview alone reserves nothing.
+    // Without, the forms show none. The numbers the preview shows.
     QStringList printBlankForms(QWidget* parent, const NoteTemplateRow& row, int copies, bool printNumbers);
     // "批量打印对账单" over the class "B" templates, with the opener's dates
     // and status; nothing opens without the company's template file.
@@ -173,14 +174,20 @@ Q_SIGNALS:
 private:
     struct Job;
     void openBatchWindow(QWidget* window, const NotePrintRequest& request, MarkedHandler marked, bool blank);
+    // The blank forms of those numbers (empty: forms without one).
+    std::optional<std::vector<report::PreparedPage>> blankFormPages(QWidget* parent, const NoteTemplateRow& row,
+                                                                    const QStringList& codes, bool printNumbers);
     // The preview over pages made already; `printedEvent` runs once a print from it reached the printer.
     void showPreview(report::ReportPreview* preview, std::function<void()> printedEvent);
-    report::ReportPreview::Options previewOptions(const QString& title, const QString& printer, bool showDialog);
+    // `jobTitle` names the print job (the notes' numbers); the title when empty.
+    report::ReportPreview::Options previewOptions(const QString& title, const QString& printer, bool showDialog,
+                                                  const QString& jobTitle = {});
     bool render(QWidget* parent, report::ReportEngine& engine, const NoteTemplateRow& row, bool print);
     void writePrintLog(const QString& subject);
     // Sends or previews a job; `printedEvent` runs once a print reached the printer.
     bool output(QWidget* parent, report::ReportEngine& engine, const QString& title, bool print,
-                const QString& printer, bool showDialog, std::function<void()> printedEvent);
+                const QString& printer, bool showDialog, std::function<void()> printedEvent,
+                const QString& jobTitle = {});
     void showDesigner(QWidget* parent, const QByteArray& content, const QString& title,
                       std::function<bool(const QByteArray&)> store,
                       const QList<report::ReportDataset*>& extra = {});
