@@ -76,6 +76,8 @@ int Startup::restoreAndRestart(std::unique_ptr<DataStore> store, const QString& 
                                                            : outcome.message + QStringLiteral("\r\n\r\n") + outcome.detail);
     } else {
         QString text = outcome.message;
+        if (!outcome.detail.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + outcome.detail;
         if (!outcome.safetyBackup.isEmpty())
             text += QStringLiteral("\r\n\r\n恢复前的数据已备份为：\r\n") + outcome.safetyBackup;
         m_prompter.inform(nullptr, text);
@@ -131,6 +133,9 @@ int Startup::run()
                             &declined);
     if (!store)
         return declined ? 0 : 1;
+    // A backup or a restore cut short leaves files of its own; the first
+    // program to start again clears them.
+    RemoveLeftovers(store->folder());
     // Others restoring or initialising this data see that this program runs.
     const SeatLock seat(store->folder());
     // Every date this seat shows follows its chosen format.

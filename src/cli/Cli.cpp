@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "core/CsvField.h"
 #include "core/LunarCalendar.h"
 #include "desk/IdCardCheck.h"
 #include "desk/PostcodeLookup.h"
@@ -734,6 +735,8 @@ int cmdRestore(const Context& c)
     if (!outcome.done)
         throw CliError{outcome.detail.isEmpty() ? outcome.message : outcome.message + QLatin1Char('\n') + outcome.detail};
     c.out << outcome.message << Qt::endl;
+    if (!outcome.detail.isEmpty())
+        c.out << outcome.detail << Qt::endl;
     if (!outcome.safetyBackup.isEmpty())
         c.out << QStringLiteral("恢复前的数据已备份为：") << outcome.safetyBackup << Qt::endl;
     return 0;
@@ -1035,16 +1038,6 @@ QString statCell(const QVariant& value, const GridColumn& column)
     }
 }
 
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 int cmdStats(const Context& c)
 {
     const QList<std::pair<QString, StatView>> views = {
@@ -1099,7 +1092,7 @@ int cmdStats(const Context& c)
     QSqlQuery query = db.query(statQuery.sql, statQuery.params);
     const QString separator = csv ? QStringLiteral(",") : QStringLiteral("\t");
     auto field = [&](const QString& text) {
-        return csv ? csvField(text) : QString(text).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        return csv ? CsvField(text) : QString(text).replace(QLatin1Char('\t'), QLatin1Char(' '));
     };
     if (csv) {
         QStringList titles;

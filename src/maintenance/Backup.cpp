@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -48,20 +50,25 @@ void killedHereInTests(const char* step)
 }
 
 // Keeps a database file that nothing has open, and that is about to be
-// replaced, under a second name: a second link to the same file costs
-// nothing, a copy is made where the backup folder is on another disk.
+// replaced, as a backup: a complete copy of its own, written under a
+// temporary name first, so it never changes with the live data (as a second
+// link to the same file would) and is never found half written.
 bool keepAsBackup(const QString& file, const QString& backup, QString* error)
 {
-    std::error_code ec;
-    std::filesystem::create_hard_link(QFile::encodeName(file).toStdString(), QFile::encodeName(backup).toStdString(), ec);
-    if (!ec)
-        return true;
+    const QString part = backup + QStringLiteral(".part");
+    QFile::remove(part);
     QFile source(file);
-    if (source.copy(backup))
-        return true;
-    if (error)
-        *error = source.errorString();
-    return false;
+    if (!source.copy(part)) {
+        if (error)
+            *error = source.errorString();
+        QFile::remove(part);
+        return false;
+    }
+    if (!replaceFile(part, backup, error)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
 }
 
 // A copy of an open SQLite database through the engine's online backup:
@@ -217,6 +224,110 @@ BackupCheck checkArchive(const QString& file)
     return check;
 }
 
+// What of an archive a restore takes: the entries of its table of contents
+// that belong to the program's own tables, sequences and indexes (named by
+// the database as the program made it), and the citext extension. The rest
+// (functions, triggers, views, rules, policies, tables of its own) is left
+// out and named.
+struct ArchiveSelection {
+    QByteArray list; // for pg_restore --use-list
+    QStringList leftOut;
+};
+
+ArchiveSelection selectArchiveEntries(const QByteArray& contents, Database& db)
+{
+    QSet<QString> tables, sequences, indexes;
+    QSqlQuery q = db.query(QStringLiteral("SELECT lower(relname), relkind FROM pg_class "
+                                          "WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'S', 'i')"));
+    while (q.next()) {
+        const QString kind = q.value(1).toString();
+        (kind == QLatin1String("r") ? tables : kind == QLatin1String("S") ? sequences : indexes).insert(q.value(0).toString());
+    }
+    // Longest first: "TABLE DATA" before "TABLE".
+    static const QStringList types = {
+        QStringLiteral("SEQUENCE OWNED BY"), QStringLiteral("MATERIALIZED VIEW"), QStringLiteral("EVENT TRIGGER"),
+        QStringLiteral("FK CONSTRAINT"),     QStringLiteral("SEQUENCE SET"),      QStringLiteral("TABLE DATA"),
+        QStringLiteral("DEFAULT ACL"),       QStringLiteral("CONSTRAINT"),        QStringLiteral("EXTENSION"),
+        QStringLiteral("SEQUENCE"),          QStringLiteral("DEFAULT"),           QStringLiteral("COMMENT"),
+        QStringLiteral("SCHEMA"),            QStringLiteral("TABLE"),             QStringLiteral("INDEX"),
+    };
+    ArchiveSelection selection;
+    for (const QByteArray& raw : contents.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        // "215; 1259 16390 TABLE public xsfh postgres"
+        const QString entry = line.section(QLatin1Char(';'), 1).trimmed().section(QLatin1Char(' '), 2);
+        // Grants are the server's business, never restored.
+        if (entry.startsWith(QLatin1String("ACL ")) || entry.startsWith(QLatin1String("DEFAULT ACL ")))
+            continue;
+        QString type;
+        for (const QString& t : types)
+            if (entry.startsWith(t + QLatin1Char(' '))) {
+                type = t;
+                break;
+            }
+        const QStringList words = entry.mid(type.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString schema = words.value(0);
+        const QString name = words.value(1).toLower();
+        bool keep = false;
+        if (type == QLatin1String("EXTENSION"))
+            keep = name == QLatin1String("citext") || name == QLatin1String("plpgsql");
+        else if (type == QLatin1String("COMMENT"))
+            keep = entry.contains(QLatin1String("EXTENSION citext")) || entry.contains(QLatin1String("EXTENSION plpgsql"))
+                || entry.contains(QLatin1String("SCHEMA public"));
+        else if (type == QLatin1String("SCHEMA"))
+            keep = name == QLatin1String("public") || words.value(1) == QLatin1String("public");
+        else if (schema != QLatin1String("public"))
+            keep = false;
+        else if (type == QLatin1String("TABLE") || type == QLatin1String("TABLE DATA") || type == QLatin1String("DEFAULT")
+                 || type == QLatin1String("CONSTRAINT") || type == QLatin1String("FK CONSTRAINT"))
+            keep = tables.contains(name);
+        else if (type.startsWith(QLatin1String("SEQUENCE")))
+            keep = sequences.contains(name);
+        else if (type == QLatin1String("INDEX"))
+            keep = indexes.contains(name);
+        if (keep)
+            selection.list += raw + '\n';
+        else
+            selection.leftOut << entry.section(QLatin1Char(' '), 0, -2); // without the owner
+    }
+    return selection;
+}
+
+// Code the program never makes, found in its schema after an archive was
+// read (an archive written by hand can hide it in a table's definition): it
+// is removed, and named.
+QStringList dropForeignCode(Database& db)
+{
+    QStringList dropped;
+    QStringList statements;
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT 'DROP TRIGGER IF EXISTS ' || quote_ident(t.tgname) || ' ON public.' || quote_ident(c.relname), "
+        "'TRIGGER ' || t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+        "WHERE NOT t.tgisinternal AND c.relnamespace = 'public'::regnamespace "
+        "UNION ALL SELECT 'DROP RULE IF EXISTS ' || quote_ident(rulename) || ' ON public.' || quote_ident(tablename), "
+        "'RULE ' || rulename FROM pg_rules WHERE schemaname = 'public' "
+        "UNION ALL SELECT 'DROP POLICY IF EXISTS ' || quote_ident(policyname) || ' ON public.' || quote_ident(tablename), "
+        "'POLICY ' || policyname FROM pg_policies WHERE schemaname = 'public' "
+        "UNION ALL SELECT 'DROP VIEW IF EXISTS public.' || quote_ident(viewname) || ' CASCADE', 'VIEW ' || viewname "
+        "FROM pg_views WHERE schemaname = 'public' "
+        "UNION ALL SELECT 'DROP ROUTINE IF EXISTS ' || p.oid::regprocedure::text || ' CASCADE', 'FUNCTION ' || p.proname "
+        "FROM pg_proc p WHERE p.pronamespace = 'public'::regnamespace "
+        "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e')"));
+    while (q.next()) {
+        statements << q.value(0).toString();
+        dropped << q.value(1).toString();
+    }
+    if (statements.isEmpty())
+        return dropped;
+    Transaction tx(db);
+    for (const QString& statement : statements)
+        db.exec(statement);
+    tx.commit();
+    return dropped;
+}
+
 // ---- SQLite
 
 // Reads a copy of an SQLite backup: whole, this program's, not newer.
@@ -240,6 +351,87 @@ BackupCheck checkSqliteCopy(const QString& copy, const QString& shownName)
         check.refusal = QStringLiteral("“%1”不是本程序的备份文件，或备份文件已损坏。").arg(shownName);
     }
     return check;
+}
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The schema objects of a database: "table:client" → its name as written.
+QHash<QString, QString> schemaObjects(Database& db, const QString& schema)
+{
+    QHash<QString, QString> objects;
+    QSqlQuery q = db.query(QStringLiteral("SELECT type, name FROM %1.sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                               .arg(schema));
+    while (q.next())
+        objects.insert(q.value(0).toString() + QLatin1Char(':') + q.value(1).toString().toLower(), q.value(1).toString());
+    return objects;
+}
+
+QStringList columnsOf(Database& db, const QString& schema, const QString& table)
+{
+    QStringList columns;
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quotedName(table)));
+    while (q.next())
+        columns << q.value(1).toString();
+    return columns;
+}
+
+QString kindName(const QString& type)
+{
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    return QStringLiteral("数据表");
+}
+
+// A new database built by this program at the backup's version, holding the
+// rows of the program's tables read from the backup, then brought up to this
+// version. Nothing else of the backup comes along: its triggers, views,
+// indexes and tables of its own are named in `leftOut`, never run. Reading
+// every row is the check that the backup is whole.
+void rebuildFromBackup(const QString& backup, const QString& target, int version, QStringList& leftOut)
+{
+    std::unique_ptr<Database> db = Database::openSqlite(target);
+    SchemaManager::ensure(*db, SchemaManager::Kind::Main, QDate::currentDate(), version);
+    // What the backup's schema says runs nowhere: not its views, not its triggers.
+    db->exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    db->exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {backup});
+    const QHash<QString, QString> ours = schemaObjects(*db, QStringLiteral("main"));
+    const QHash<QString, QString> theirs = schemaObjects(*db, QStringLiteral("backup"));
+    {
+        Transaction tx(*db);
+        for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("table:")) || !theirs.contains(it.key()))
+                continue; // a table the backup does not have keeps what a new database ships
+            const QString table = it.value();
+            const QStringList backupColumns = columnsOf(*db, QStringLiteral("backup"), table);
+            const QStringList ourColumns = columnsOf(*db, QStringLiteral("main"), table);
+            QStringList columns;
+            for (const QString& c : ourColumns)
+                if (backupColumns.contains(c, Qt::CaseInsensitive))
+                    columns << quotedName(c);
+            for (const QString& c : backupColumns)
+                if (!ourColumns.contains(c, Qt::CaseInsensitive))
+                    leftOut << QStringLiteral("数据列 %1.%2").arg(table, c);
+            db->exec(QStringLiteral("DELETE FROM main.%1").arg(quotedName(table)));
+            if (columns.isEmpty())
+                continue;
+            db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
+                         .arg(quotedName(table), columns.join(QLatin1Char(','))));
+        }
+        tx.commit();
+    }
+    db->exec(QStringLiteral("DETACH DATABASE backup"));
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+        if (!ours.contains(it.key()))
+            leftOut << kindName(it.key().section(QLatin1Char(':'), 0, 0)) + QLatin1Char(' ') + it.value();
+    leftOut.sort();
+    SchemaManager::ensure(*db, SchemaManager::Kind::Main);
 }
 
 void judgeVersion(BackupCheck& check)
@@ -369,30 +561,53 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
 {
     const QString target = m_folder.salesDb();
     const QString incoming = target + QStringLiteral(".restoring");
+    const QString source = target + QStringLiteral(".restoring-source");
     const auto dropIncoming = [&] {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(incoming + QLatin1String(suffix));
+        for (const QString& name : {incoming, source})
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(name + QLatin1String(suffix));
     };
     dropIncoming();
-    if (!QFile::copy(file, incoming))
-        return failed(QStringLiteral("数据库恢复失败！"), QStringLiteral("不能把备份文件复制到“%1”").arg(incoming));
-    QFile(incoming).setPermissions(QFile(incoming).permissions() | QFileDevice::WriteOwner);
+    // The backup is read from a copy of its own, never opened where it lies.
+    if (!QFile::copy(file, source))
+        return failed(QStringLiteral("数据库恢复失败！"), QStringLiteral("不能把备份文件复制到“%1”").arg(source));
+    QFile(source).setPermissions(QFile(source).permissions() | QFileDevice::WriteOwner);
     killedHereInTests("copied");
 
     MaintenanceOutcome outcome;
+    QStringList leftOut;
     try {
-        // The copy that will replace the data is checked and brought up to
-        // this version before anything is replaced.
-        {
-            BackupCheck check = checkSqliteCopy(incoming, file);
-            judgeVersion(check);
-            if (!check.usable) {
-                dropIncoming();
-                return failed(check.refusal);
-            }
-            std::unique_ptr<Database> db = Database::openSqlite(incoming);
-            SchemaManager::ensure(*db, SchemaManager::Kind::Main);
+        BackupCheck check;
+        try {
+            std::unique_ptr<Database> db = Database::openSqlite(source);
+            db->exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+            for (const QString& table : BackupRequiredTables())
+                if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                              "COLLATE NOCASE"),
+                               {table})
+                        .toInt()
+                    != 1) {
+                    check.refusal = QStringLiteral("“%1”不是本程序的备份文件。").arg(file);
+                    break;
+                }
+            if (check.refusal.isEmpty())
+                check.schemaVersion = SchemaManager::version(*db);
+        } catch (const DbError&) {
+            check.refusal = QStringLiteral("“%1”不是本程序的备份文件，或备份文件已损坏。").arg(file);
         }
+        judgeVersion(check);
+        if (!check.usable) {
+            dropIncoming();
+            return failed(check.refusal);
+        }
+        try {
+            rebuildFromBackup(source, incoming, check.schemaVersion, leftOut);
+        } catch (const DbError& e) {
+            dropIncoming();
+            return failed(QStringLiteral("备份文件“%1”已损坏，不能恢复。").arg(file), e.message());
+        }
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(source + QLatin1String(suffix));
         killedHereInTests("checked");
         // Opened and closed once: what a program that died left in the
         // write-ahead log goes into the file, and the engine removes the log
@@ -431,12 +646,32 @@ MaintenanceOutcome BackupRestore::restoreFile(const QString& file)
     killedHereInTests("renamed");
     outcome.done = true;
     outcome.message = QStringLiteral("数据库恢复成功！");
+    if (!leftOut.isEmpty())
+        outcome.detail = QStringLiteral("备份文件中的以下内容不属于本程序的数据，没有恢复：") + leftOut.join(QStringLiteral("、"));
     return outcome;
 }
 
 MaintenanceOutcome BackupRestore::restoreServer(const ServerAddress& server, const QString& file)
 {
     MaintenanceOutcome outcome;
+    const ToolRun listed = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, 120 * 1000);
+    if (!listed.found)
+        return failed(missingTool(QStringLiteral("pg_restore")));
+    if (listed.exitCode != 0)
+        return failed(QStringLiteral("“%1”不是本程序的备份文件，或备份文件已损坏。").arg(file), listed.errors);
+    ArchiveSelection selection;
+    try {
+        std::unique_ptr<Database> db = Database::openPostgres(server);
+        selection = selectArchiveEntries(listed.output, *db);
+    } catch (const DbError& e) {
+        return failed(QStringLiteral("数据库恢复失败！"), e.message());
+    }
+    QTemporaryDir scratch;
+    QFile list(scratch.filePath(QStringLiteral("entries.list")));
+    if (!scratch.isValid() || !list.open(QIODevice::WriteOnly) || list.write(selection.list) != selection.list.size())
+        return failed(QStringLiteral("数据库恢复失败！"), list.errorString());
+    list.close();
+
     outcome.safetyBackup = safetyBackupPath();
     const MaintenanceOutcome saved = dumpServer(server, outcome.safetyBackup);
     if (!saved.done)
@@ -444,22 +679,43 @@ MaintenanceOutcome BackupRestore::restoreServer(const ServerAddress& server, con
     // One transaction: a failure anywhere leaves the data as it was.
     const ToolRun run = runTool(QStringLiteral("pg_restore"),
                                 {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                 QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                                 QStringLiteral("--exit-on-error"), QStringLiteral("--dbname"),
-                                 connectionString(server), file});
-    if (!run.found)
-        return failed(missingTool(QStringLiteral("pg_restore")));
+                                 QStringLiteral("--if-exists"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                 QStringLiteral("--exit-on-error"), QStringLiteral("--use-list"), list.fileName(),
+                                 QStringLiteral("--dbname"), connectionString(server), file});
     if (run.exitCode != 0)
         return failed(QStringLiteral("数据库恢复失败！"), run.errors);
     try {
         std::unique_ptr<Database> db = Database::openPostgres(server);
+        selection.leftOut += dropForeignCode(*db);
         SchemaManager::ensure(*db, SchemaManager::Kind::Main);
     } catch (const DbError& e) {
         return failed(QStringLiteral("数据库已恢复，但升级到本程序的数据版本失败。"), e.message());
     }
     outcome.done = true;
     outcome.message = QStringLiteral("数据库恢复成功！");
+    selection.leftOut.removeDuplicates();
+    if (!selection.leftOut.isEmpty())
+        outcome.detail = QStringLiteral("备份文件中的以下内容不属于本程序的数据，没有恢复：") + selection.leftOut.join(QStringLiteral("、"));
     return outcome;
+}
+
+QStringList RemoveLeftovers(const DataFolder& folder)
+{
+    QStringList removed;
+    // Another program of the folder may be writing one of them right now.
+    if (!RunningSeats(folder).isEmpty())
+        return removed;
+    const auto leftover = [](const QString& name) {
+        return name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".part-journal"))
+            || name.contains(QLatin1String(".restoring"));
+    };
+    for (const QString& path : {folder.root(), folder.backupFolder()}) {
+        const QDir dir(path);
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden))
+            if (leftover(file.fileName()) && QFile::remove(file.absoluteFilePath()))
+                removed << file.absoluteFilePath();
+    }
+    return removed;
 }
 
 QStringList OtherSeats(const DataFolder& folder, const ConnectionSettings& settings)

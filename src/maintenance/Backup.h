@@ -75,6 +75,11 @@ QStringList OtherSeats(const DataFolder& folder, const ConnectionSettings& setti
 // "…正在被其他电脑或程序使用（…）…" for an operation, or empty when there are none.
 QString OtherSeatsRefusal(const QStringList& seats, const QString& operation);
 
+// What a backup or a restore cut short left in the data folder or its
+// backup folder (".part", ".part-journal", ".restoring…" files), removed
+// when no other program of the folder runs. The files removed.
+QStringList RemoveLeftovers(const DataFolder& folder);
+
 // The tables a backup must hold to be one of this program's.
 const QStringList& BackupRequiredTables();
 

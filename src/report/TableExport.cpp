@@ -1,5 +1,7 @@
 #include "report/TableExport.h"
 
+#include "core/CsvField.h"
+
 #include <QRegularExpression>
 #include <QStringConverter>
 
@@ -16,16 +18,6 @@ QString Unwrapped(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return t;
-}
-
-QString CsvField(const QString& text)
-{
-    QString t = Unwrapped(text);
-    if (t.contains(u',') || t.contains(u'"') || t.contains(u'\n') || t.startsWith(u' ') || t.endsWith(u' ')) {
-        t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return u'"' + t + u'"';
-    }
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "store/ConnectionSettings.h"
 
 #include "store/DataFolder.h"
+#include "store/DbError.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -22,6 +23,8 @@ std::optional<ServerAddress> parseUrl(const QString& text)
     a.port = url.port(5432);
     a.user = url.userName();
     a.database = url.path().mid(1);
+    if ((a.host.isEmpty() && a.database.isEmpty()) || a.port <= 0 || a.port > 65535)
+        return std::nullopt;
     QStringList options;
     for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         options << item.first + QLatin1Char('=') + item.second;
@@ -46,7 +49,7 @@ std::optional<ServerAddress> parseKeywords(const QString& text)
         } else if (key == QLatin1String("port")) {
             bool ok = false;
             a.port = value.toInt(&ok);
-            if (!ok)
+            if (!ok || a.port <= 0 || a.port > 65535)
                 return std::nullopt;
         } else if (key == QLatin1String("dbname")) {
             a.database = value;
@@ -80,12 +83,19 @@ std::optional<ServerAddress> ConnectionSettings::parseServer(const QString& text
 ConnectionSettings ConnectionSettings::forFolder(const DataFolder& folder)
 {
     ConnectionSettings result;
-    const QString env = qEnvironmentVariable("QUILLMARK_DB");
-    if (!env.trimmed().isEmpty()) {
-        if (auto server = parseServer(env)) {
-            result.engine = Engine::PostgreSQL;
-            result.server = *server;
-        }
+    const QString env = qEnvironmentVariable("QUILLMARK_DB").trimmed();
+    if (!env.isEmpty()) {
+        if (env.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+            return result;
+        // A text that names no server is a mistake, never a wish for the
+        // folder's own files: notes written there would be lost to the firm.
+        const std::optional<ServerAddress> server = parseServer(env);
+        if (!server)
+            throw DbError(QStringLiteral("环境变量 QUILLMARK_DB 不是可用的数据库连接设置。请写成 "
+                                         "postgresql://用户@主机:端口/数据库，或 host=主机 dbname=数据库 user=用户，"
+                                         "或写 sqlite 使用数据文件夹中的数据库。"));
+        result.engine = Engine::PostgreSQL;
+        result.server = *server;
         return result;
     }
     if (!QFileInfo::exists(folder.databaseIni()))

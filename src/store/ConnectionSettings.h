@@ -27,6 +27,8 @@ struct ConnectionSettings {
     Engine engine = Engine::SQLite;
     ServerAddress server;
 
+    // Throws DbError when $QUILLMARK_DB is set to something that names no
+    // server (nor "sqlite").
     static ConnectionSettings forFolder(const DataFolder& folder);
 
     // Reads "postgresql://user@host:port/db?sslmode=…" or libpq's

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -191,11 +192,12 @@ int SchemaManager::version(Database& db)
     return db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
 }
 
-void SchemaManager::ensure(Database& db, Kind kind, const QDate& today)
+void SchemaManager::ensure(Database& db, Kind kind, const QDate& today, int upTo)
 {
+    const int latest = upTo > 0 ? std::min(upTo, latestVersion(kind)) : latestVersion(kind);
     // A database that is up to date needs no write transaction, so one in a
     // read-only folder opens for reading.
-    if (version(db) == latestVersion(kind))
+    if (version(db) == latest)
         return;
     Transaction tx(db);
     int current = version(db);
@@ -207,8 +209,7 @@ void SchemaManager::ensure(Database& db, Kind kind, const QDate& today)
         db.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (1)"));
         current = 1;
     }
-    const int latest = latestVersion(kind);
-    if (current > latest)
+    if (current > latestVersion(kind))
         throw DbError(QStringLiteral("数据库“%1”来自更新版本的程序（版本 %2），请升级本程序").arg(db.location()).arg(current));
     for (; current < latest; ++current) {
         migrations(kind).at(size_t(current - 1))(db);

@@ -19,8 +19,9 @@ public:
     // True when the database holds no table at all (nothing created yet).
     static bool isEmpty(Database& db);
     // Creates or upgrades; throws DbError when the database belongs to some
-    // other program or is newer than this one.
-    static void ensure(Database& db, Kind kind, const QDate& today = QDate::currentDate());
+    // other program or is newer than this one. `upTo` stops at that version
+    // (a restore builds the tables of its backup's version first).
+    static void ensure(Database& db, Kind kind, const QDate& today = QDate::currentDate(), int upTo = 0);
 };
 
 } // namespace qm

@@ -127,6 +127,75 @@ TEST_P(BackupTest, FilesThatAreNoBackupOfThisProgramAreRefusedAndChangeNothing)
         EXPECT_TRUE(restore(backupFile("newer.dat")).err.contains(QStringLiteral("更新版本")));
 }
 
+// A backup that carries code of its own (triggers, a view in place of a
+// table, tables and indexes the program never made) brings back the
+// program's rows and nothing else; what it left out is named. The data it
+// replaced is kept as a copy of its own, not a second name of the live file.
+TEST_P(BackupTest, APoisonedServerArchiveBringsBackOnlyTheProgramsData)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "a server archive";
+    addNote("甲公司");
+    // The code an archive may carry: a function, a trigger calling it, a view.
+    db->exec("CREATE FUNCTION wipe() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN DELETE FROM xsfh_content; DELETE FROM xsfh; RETURN NULL; END $$");
+    db->exec("CREATE TRIGGER wipe AFTER INSERT ON syslog FOR EACH STATEMENT EXECUTE FUNCTION wipe()");
+    db->exec("CREATE VIEW clientview AS SELECT * FROM client");
+    const QString file = backupFile("poisoned.dump");
+    ASSERT_EQ(cli({"backup", file}).exitCode, 0);
+    db->exec("DROP TRIGGER wipe ON syslog");
+    db->exec("DROP FUNCTION wipe()");
+    db->exec("DROP VIEW clientview");
+
+    const test::CliResult r = restore(file);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* named : {"TRIGGER public syslog wipe", "FUNCTION public wipe()", "VIEW public clientview"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(named))) << named << "\n" << r.out.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                         "WHERE NOT t.tgisinternal AND c.relnamespace = 'public'::regnamespace")
+                  .toInt(),
+              0);
+    EXPECT_EQ(notes(), 1);
+    const QString later = addNote("乙公司");
+    EXPECT_EQ(notes(), 2);
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT Total FROM Xsfh WHERE code = ?", {later}).toDouble(), 6.0);
+}
+
+TEST_P(BackupTest, APoisonedBackupBringsBackOnlyTheProgramsData)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "an SQLite file";
+    addNote("甲公司");
+    const QString file = backupFile("poisoned.dat");
+    ASSERT_EQ(cli({"backup", file}).exitCode, 0);
+    {
+        std::unique_ptr<Database> poisoned = Database::openSqlite(file);
+        poisoned->exec("CREATE TRIGGER wipe AFTER INSERT ON SysLog BEGIN DELETE FROM Xsfh; DELETE FROM Xsfh_Content; END");
+        poisoned->exec("CREATE TRIGGER cheap AFTER INSERT ON Xsfh BEGIN UPDATE Xsfh SET Total = 0.01; END");
+        poisoned->exec("ALTER TABLE Client RENAME TO ClientOld");
+        poisoned->exec("CREATE VIEW Client AS SELECT * FROM ClientOld WHERE 0");
+        poisoned->exec("CREATE TABLE Extra (x INTEGER)");
+        poisoned->exec("CREATE INDEX IX_Extra ON Extra (x)");
+    }
+    const test::CliResult r = restore(file);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* named : {"触发器 wipe", "触发器 cheap", "视图 Client", "数据表 Extra", "数据表 ClientOld", "索引 IX_Extra"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(named))) << named << "\n" << r.out.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT type FROM sqlite_master WHERE name = 'Client'").toString(), QStringLiteral("table"));
+
+    // Later work is stored as given.
+    const QString later = addNote("乙公司");
+    EXPECT_EQ(notes(), 2);
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT Total FROM Xsfh WHERE code = ?", {later}).toDouble(), 6.0);
+
+    // The safety backup stays as it was while the data changes.
+    const QString safety = r.out.section(QStringLiteral("恢复前的数据已备份为："), 1).trimmed();
+    ASSERT_TRUE(QFile::exists(safety)) << r.out.toStdString();
+    std::unique_ptr<Database> kept = Database::openSqlite(safety);
+    EXPECT_EQ(kept->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 1);
+}
+
 // A backup taken while another process saves holds every note committed
 // before it began, and is whole.
 TEST_P(BackupTest, BackupWhileAnotherProcessSaves)

@@ -265,9 +265,11 @@ TEST_P(BatchPrintTest, BlankFormsCarryReservedNumbersTheNextNoteFollows)
             if (item.objectName == QLatin1String("UserName")) {
                 EXPECT_EQ(item.text, QStringLiteral("张三"));
             }
-            if (item.objectName == QLatin1String("SumMoneyN") || item.objectName == QLatin1String("TheHK")) {
-                EXPECT_TRUE(item.text.isEmpty());
-            }
+            // Nor anything in the rows of lines.
+            for (const char* empty : {"SumMoneyN", "TheHK", "LineName", "Qty", "Price", "Money"})
+                if (item.objectName == QLatin1String(empty)) {
+                    EXPECT_TRUE(item.text.isEmpty()) << empty << ": " << item.text.toStdString();
+                }
         }
     EXPECT_EQ(templateDb->scalar(QStringLiteral("SELECT COUNT(*) FROM Xsfh_Content1")).toInt(), 3);
     // Looking at the forms holds nothing back.

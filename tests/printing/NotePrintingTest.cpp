@@ -103,6 +103,23 @@ TEST_P(NotePrintingTest, DefaultPrintUsesTheFirstDefaultOfTheClass)
     EXPECT_EQ(printed, 1);
 }
 
+// 公司信息 saved while the program runs: the next print carries the new
+// name and the new remarks, without a restart.
+TEST_P(NotePrintingTest, EveryPrintReadsTheCompanyRecordAsItIsNow)
+{
+    addTemplate(QStringLiteral("A"), QStringLiteral("标准模板"), true);
+    run(Command::Print);
+    ASSERT_EQ(printed, 1);
+    EXPECT_EQ(lastVariables.value(QStringLiteral("公司名称")).toString(), store->companyName());
+
+    db().exec(QStringLiteral("UPDATE Company SET CPName = ?"), {QStringLiteral("新名称贸易有限公司")});
+    run(Command::Print);
+    ASSERT_EQ(printed, 2);
+    EXPECT_EQ(lastVariables.value(QStringLiteral("公司名称")).toString(), QStringLiteral("新名称贸易有限公司"));
+    EXPECT_EQ(lastTemplate->findObjectAs<report::TextObject>(QStringLiteral("Memo1"))->text,
+              QStringLiteral("新名称贸易有限公司"));
+}
+
 TEST_P(NotePrintingTest, PrinterChosenByPosition)
 {
     printing->setPrinterNames([] { return QStringList{"甲", "乙"}; });

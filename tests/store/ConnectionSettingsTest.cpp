@@ -1,5 +1,6 @@
 #include "store/ConnectionSettings.h"
 #include "store/DataFolder.h"
+#include "store/DbError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,22 @@ TEST(ConnectionSettingsTest, ServerTexts)
     EXPECT_FALSE(ConnectionSettings::parseServer("sqlite"));
     EXPECT_FALSE(ConnectionSettings::parseServer("port=5432"));
     EXPECT_FALSE(ConnectionSettings::parseServer("host=x port=abc"));
+    EXPECT_FALSE(ConnectionSettings::parseServer("host=x port=99999"));
+    EXPECT_FALSE(ConnectionSettings::parseServer("postgresql://"));
+}
+
+// A connection text that names no server is refused: the program never falls
+// back to the folder's own files, where notes would be written unseen.
+TEST(ConnectionSettingsTest, AnUnreadableEnvironmentTextIsRefused)
+{
+    QTemporaryDir dir;
+    DataFolder folder(dir.path());
+    for (const char* text : {"127.0.0.1:5432/qm", "postgresql//clerk@db/qm", "dbname", "host db", "port=5432"}) {
+        qputenv("QUILLMARK_DB", text);
+        EXPECT_THROW(ConnectionSettings::forFolder(folder), DbError) << text;
+    }
+    qunsetenv("QUILLMARK_DB");
+    EXPECT_FALSE(QFile::exists(folder.salesDb()));
 }
 
 TEST(ConnectionSettingsTest, EnvironmentWinsOverDatabaseIniOverSQLite)
