@@ -123,7 +123,12 @@ QString MasterRecordController::logDetail(const QString& code, const QString& na
 bool MasterRecordController::saveRecord(QWidget* window)
 {
     m_refusedField.clear();
-    const MasterRecord record = m_form();
+    MasterRecord record = m_form();
+    // A record saved without a mnemonic code gets the initials of its name,
+    // however the name came into the box.
+    const QString spellField = kind().spellField;
+    if (!spellField.isEmpty() && record.value(spellField).toString().trimmed().isEmpty())
+        record.insert(spellField, PinyinInitials(record.value(QStringLiteral("name")).toString()));
     for (const RequiredField& f : kind().required) {
         if (services().words().required(f.word) && record.value(f.column).toString().trimmed().isEmpty())
             return refuse(window, f.column, word(f.word) + QStringLiteral("不能为空！"));

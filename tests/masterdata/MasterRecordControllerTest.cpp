@@ -158,7 +158,8 @@ TEST_P(MasterRecordControllerTest, NewRecordsTakeTheNextNumberAndTheOperatorAsSa
     ASSERT_TRUE(c.save(nullptr));
     EXPECT_EQ(c.savedCode(), "KH0003");
     EXPECT_EQ(text("SELECT ywgd FROM Client WHERE code = 'KH0003'"), "李四");
-    // No opening balance typed: 0.
+    // No mnemonic code typed: the name's initials; no opening balance typed: 0.
+    EXPECT_EQ(text("SELECT spell FROM Client WHERE code = 'KH0003'"), "B");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE code = 'KH0003' AND fBeginMoney = 0"), 1);
     EXPECT_EQ(text("SELECT A_ActLog FROM SysLog ORDER BY A_ID DESC LIMIT 1"), "客户资料 客户编码：KH0003 客户名称：丙");
 
