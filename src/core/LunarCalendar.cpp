@@ -83,7 +83,8 @@ const Sui& suiOf(int year)
 
 LunarDate of(const QDate& date)
 {
-    if (!date.isValid())
+    // The suì around year 1 would start in year 0, which QDate does not have.
+    if (!date.isValid() || date.year() < 2 || date.year() > 9998)
         return {};
     const int day = int(date.toJulianDay());
     int year = date.year();
