@@ -1,13 +1,12 @@
 #include "core/LunarCalendar.h"
 
+#include "core/Astronomy.h"
+
 #include <QStringList>
 
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-
 #include <cmath>
-#include <memory>
+#include <map>
+#include <vector>
 
 namespace qm::Lunar {
 
@@ -17,56 +16,94 @@ const QString kStems = QStringLiteral("甲乙丙丁戊己庚辛壬癸");
 const QString kBranches = QStringLiteral("子丑寅卯辰巳午未申酉戌亥");
 const QString kAnimals = QStringLiteral("鼠牛虎兔龙蛇马羊猴鸡狗猪");
 
-// Milliseconds since 1970 of the day's noon in China.
-double chinaNoon(const QDate& date)
+// Every moment below is turned into a day in China (UTC+8) before it is
+// compared: a new moon at 23:50 there starts its month that day, one at
+// 00:10 the next.
+
+int newMoonDay(int k)
 {
-    const qint64 days = QDate(1970, 1, 1).daysTo(date);
-    return (double(days) * 86400.0 + 4.0 * 3600.0) * 1000.0; // 12:00 UTC+8 = 04:00 UTC
+    return Astronomy::chinaDay(Astronomy::newMoon(k));
 }
 
-// The sun's apparent ecliptic longitude in degrees at a Julian day (low
-// precision: about 0.01°, some fifteen minutes of a term's moment).
-double sunLongitude(double jd)
+// The number of the last new moon whose day is on or before `day`.
+int newMoonOnOrBefore(int day)
 {
-    const double t = (jd - 2451545.0) / 36525.0;
-    const double rad = M_PI / 180.0;
-    const double l0 = 280.46646 + 36000.76983 * t + 0.0003032 * t * t;
-    const double m = (357.52911 + 35999.05029 * t - 0.0001537 * t * t) * rad;
-    const double c = (1.914602 - 0.004817 * t - 0.000014 * t * t) * std::sin(m)
-                     + (0.019993 - 0.000101 * t) * std::sin(2 * m) + 0.000289 * std::sin(3 * m);
-    const double omega = (125.04 - 1934.136 * t) * rad;
-    const double lambda = l0 + c - 0.00569 - 0.00478 * std::sin(omega);
-    return std::fmod(std::fmod(lambda, 360.0) + 360.0, 360.0);
+    int k = int(std::floor((day - 2451550.1) / 29.530588861));
+    while (newMoonDay(k + 1) <= day)
+        ++k;
+    while (newMoonDay(k) > day)
+        --k;
+    return k;
 }
 
-// The Julian day of the day's midnight in China.
-double chinaMidnightJd(const QDate& date)
+// The new moon that starts the eleventh month, the one holding the winter
+// solstice of `year`.
+int eleventhMonth(int year)
 {
-    return double(date.toJulianDay()) - 0.5 - 8.0 / 24.0;
+    const double solstice = Astronomy::sunReaches(270.0, double(QDate(year, 12, 21).toJulianDay()));
+    return newMoonOnOrBefore(Astronomy::chinaDay(solstice));
+}
+
+// Whether the sun passes a principal term (a multiple of 30°) on one of
+// the days first … next−1.
+bool holdsPrincipalTerm(int first, int next)
+{
+    const int from = int(std::floor(Astronomy::sunLongitude(Astronomy::chinaMidnight(first)) / 30.0));
+    const int to = int(std::floor(Astronomy::sunLongitude(Astronomy::chinaMidnight(next)) / 30.0));
+    return (to - from + 12) % 12 != 0;
+}
+
+// The months from the eleventh month of a year up to that of the next.
+struct Sui {
+    std::vector<int> starts; // first days; the last is the next eleventh month's
+    int leap = -1;           // the index of the leap month, if the suì has thirteen
+};
+
+const Sui& suiOf(int year)
+{
+    // A month on the screen asks for a few hundred days of one or two suì.
+    thread_local std::map<int, Sui> cache;
+    if (auto found = cache.find(year); found != cache.end())
+        return found->second;
+    if (cache.size() > 64)
+        cache.clear();
+    Sui sui;
+    const int first = eleventhMonth(year), last = eleventhMonth(year + 1);
+    for (int k = first; k <= last; ++k)
+        sui.starts.push_back(newMoonDay(k));
+    // Thirteen months: the first one without a principal term is the leap month.
+    if (last - first == 13)
+        for (int i = 1; i < 13 && sui.leap < 0; ++i)
+            if (!holdsPrincipalTerm(sui.starts[i], sui.starts[i + 1]))
+                sui.leap = i;
+    return cache.emplace(year, std::move(sui)).first->second;
 }
 
 } // namespace
 
 LunarDate of(const QDate& date)
 {
-    // One calendar per thread: making one loads ICU's rules, and a month
-    // on the screen asks for a few hundred days.
-    thread_local std::unique_ptr<icu::Calendar> calendar = [] {
-        UErrorCode made = U_ZERO_ERROR;
-        std::unique_ptr<icu::Calendar> c(icu::Calendar::createInstance(
-            icu::TimeZone::createTimeZone("Asia/Shanghai"), icu::Locale("zh_CN@calendar=chinese"), made));
-        return U_FAILURE(made) ? nullptr : std::move(c);
-    }();
-    if (!calendar)
+    // The suì around year 1 would start in year 0, which QDate does not have.
+    if (!date.isValid() || date.year() < 2 || date.year() > 9998)
         return {};
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(chinaNoon(date), status);
+    const int day = int(date.toJulianDay());
+    int year = date.year();
+    const Sui* sui = &suiOf(year);
+    if (day < sui->starts.front())
+        sui = &suiOf(--year);
+    int i = 0;
+    while (i + 2 < int(sui->starts.size()) && sui->starts[i + 1] <= day)
+        ++i;
+    const int counted = sui->leap >= 0 && i >= sui->leap ? i - 1 : i;
     LunarDate lunar;
-    lunar.cycleYear = calendar->get(UCAL_YEAR, status);
-    lunar.month = calendar->get(UCAL_MONTH, status) + 1;
-    lunar.leap = calendar->get(UCAL_IS_LEAP_MONTH, status) != 0;
-    lunar.day = calendar->get(UCAL_DATE, status);
-    return U_FAILURE(status) ? LunarDate{} : lunar;
+    lunar.month = (10 + counted) % 12 + 1;
+    lunar.leap = i == sui->leap;
+    lunar.day = day - sui->starts[i] + 1;
+    // The eleventh and twelfth months that reach into a new calendar year
+    // still belong to the old lunar year.
+    const int lunarYear = lunar.month >= 11 && date.month() < 6 ? date.year() - 1 : date.year();
+    lunar.cycleYear = ((lunarYear - 4) % 60 + 60) % 60 + 1;
+    return lunar;
 }
 
 QString yearName(int cycleYear)
@@ -119,8 +156,9 @@ QString solarTerm(const QDate& date)
         QStringLiteral("大寒"), QStringLiteral("立春"), QStringLiteral("雨水"), QStringLiteral("惊蛰")};
     if (!date.isValid())
         return {};
-    const double start = sunLongitude(chinaMidnightJd(date));
-    double end = sunLongitude(chinaMidnightJd(date.addDays(1)));
+    const int day = int(date.toJulianDay());
+    const double start = Astronomy::sunLongitude(Astronomy::chinaMidnight(day));
+    double end = Astronomy::sunLongitude(Astronomy::chinaMidnight(day + 1));
     if (end < start)
         end += 360.0;
     // The sun passes a multiple of 15° during the day.

@@ -1,6 +1,10 @@
 #include "core/PinyinInitials.h"
 
+#include <QList>
+
+#include <unicode/translit.h>
 #include <unicode/ucnv.h>
+#include <unicode/unistr.h>
 
 #include <memory>
 #include <string>
@@ -72,6 +76,29 @@ QString FromGbk(UConverter* converter, const std::string& bytes)
     return U_SUCCESS(status) ? text : QString();
 }
 
+// The initial of a Chinese character that GB2312's first level does not
+// hold (its second level is ordered by radical; GBK and the later planes
+// by code), from ICU's Han to Latin transliteration: 镕 → rong → R.
+QChar HanInitial(const QString& character)
+{
+    thread_local std::unique_ptr<icu::Transliterator> toLatin = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(
+            icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        return U_FAILURE(status) ? nullptr : std::move(t);
+    }();
+    if (!toLatin)
+        return {};
+    icu::UnicodeString latin(reinterpret_cast<const UChar*>(character.utf16()), int32_t(character.size()));
+    toLatin->transliterate(latin);
+    for (int32_t i = 0; i < latin.length(); ++i) {
+        const UChar c = latin.charAt(i);
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return QChar(c).toUpper();
+    }
+    return {};
+}
+
 } // namespace
 
 QString PinyinInitials(const QString& text)
@@ -82,23 +109,32 @@ QString PinyinInitials(const QString& text)
     if (!converter)
         return {};
 
-    // Byte-wise on purpose: any two high bytes in a row count as one GB2312
-    // character, and anything else (ASCII, GBK extension bytes) passes through.
-    const std::string bytes = ToGbk(converter.get(), text);
-    std::string out;
-    for (size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (i + 1 < bytes.size() && lead >= 0xA0 && static_cast<unsigned char>(bytes[i + 1]) >= 0xA0) {
-            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-            if (const char letter = InitialOf((lead - 160) * 100 + (trail - 160)))
-                out += letter;
-            i += 2;
-        } else {
-            out += bytes[i];
-            i += 1;
+    QString out;
+    for (const uint c : text.toUcs4()) {
+        const char32_t code = c;
+        const QString character = QString::fromUcs4(&code, 1);
+        const std::string bytes = ToGbk(converter.get(), character);
+        const bool han = QChar::script(c) == QChar::Script_Han;
+        // Two high bytes: a character of GB2312, whose first level is ordered by sound.
+        if (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0xA0
+            && static_cast<unsigned char>(bytes[1]) >= 0xA0) {
+            if (const char letter = InitialOf((static_cast<unsigned char>(bytes[0]) - 160) * 100
+                                              + (static_cast<unsigned char>(bytes[1]) - 160))) {
+                out += QLatin1Char(letter);
+                continue;
+            }
+            if (!han)
+                continue; // the symbols of its first zones
         }
+        if (han) {
+            if (const QChar letter = HanInitial(character); !letter.isNull())
+                out += letter;
+            continue;
+        }
+        // Anything else as code page 936 holds it ('?' for what it cannot).
+        out += FromGbk(converter.get(), bytes);
     }
-    return FromGbk(converter.get(), out);
+    return out;
 }
 
 } // namespace qm

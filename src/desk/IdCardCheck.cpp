@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 namespace qm::IdCard {
@@ -39,6 +40,13 @@ IdCardReport check(Database& reference, const QString& typed)
         return report;
     }
     if (day > QLatin1String("31") || day == QLatin1String("00")) {
+        report.refusal = QStringLiteral("您输入的日期有误，请重新检查！");
+        return report;
+    }
+    // A day that no calendar has (30 February, 31 April, 29 February of a
+    // common year) or that has not come yet is no birth date.
+    const QDate birth(year.toInt(), month.toInt(), day.toInt());
+    if (!birth.isValid() || birth > QDate::currentDate()) {
         report.refusal = QStringLiteral("您输入的日期有误，请重新检查！");
         return report;
     }

@@ -23,7 +23,7 @@ namespace IdCard {
 std::optional<QChar> checkDigit(const QString& first17);
 
 // Reads `typed` (trimmed): 15 or 18 characters; the month and the day are
-// checked; the area is looked up in `reference` (table IDCard). A 15-character
+// checked, and the birth date must be a real day not after today; the area is looked up in `reference` (table IDCard). A 15-character
 // number is read by its own layout: birth 19yy-mm-dd at 7–12, sex digit at 15.
 IdCardReport check(Database& reference, const QString& typed);
 

@@ -123,7 +123,12 @@ QString MasterRecordController::logDetail(const QString& code, const QString& na
 bool MasterRecordController::saveRecord(QWidget* window)
 {
     m_refusedField.clear();
-    const MasterRecord record = m_form();
+    MasterRecord record = m_form();
+    // A record saved without a mnemonic code gets the initials of its name,
+    // however the name came into the box.
+    const QString spellField = kind().spellField;
+    if (!spellField.isEmpty() && record.value(spellField).toString().trimmed().isEmpty())
+        record.insert(spellField, PinyinInitials(record.value(QStringLiteral("name")).toString()));
     for (const RequiredField& f : kind().required) {
         if (services().words().required(f.word) && record.value(f.column).toString().trimmed().isEmpty())
             return refuse(window, f.column, word(f.word) + QStringLiteral("不能为空！"));
@@ -275,9 +280,22 @@ bool MasterRecordController::removeAllQuotations(QWidget* window)
     return true;
 }
 
-void MasterRecordController::saveQuotations()
+bool MasterRecordController::saveQuotations(QWidget* window)
 {
+    // A price of 0 would be offered on the next note as it is: asked first.
+    const QList<QuotationRow> zero = m_quotations.pendingAtZero();
+    if (!zero.isEmpty()) {
+        const bool customerWindow = kind().quotationKey == u"fCCode";
+        QStringList names;
+        for (const QuotationRow& r : zero)
+            names << QStringLiteral("“%1”").arg(customerWindow ? r.productName : r.customerName);
+        if (!prompter().confirm(window,
+                                names.join(QStringLiteral("、")) + QStringLiteral("的报价为0.00，确定要保存吗？"),
+                                kNotice, Prompter::Answer::No))
+            return false;
+    }
     m_quotations.save(m_quotationStore);
+    return true;
 }
 
 void MasterRecordController::cancelQuotations()
@@ -323,7 +341,9 @@ QuotationRow MasterRecordController::quotationWith(const MasterRecord& current, 
     q.color = product("color");
     q.type = product("parent");
     q.unit = product("unit");
-    q.price = 0;
+    // A new quotation starts at the product's list price.
+    q.price = customerWindow ? other.value(QStringLiteral("tysj")).toDouble()
+                             : current.value(QStringLiteral("tysj")).toDouble();
     q.date = QDateTime(QDate::currentDate(), QTime(0, 0));
     return q;
 }

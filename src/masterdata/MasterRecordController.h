@@ -99,8 +99,9 @@ public:
     bool beginQuotationEdit(QWidget* window);
     // "删除": every quotation of the current record, after the question.
     bool removeAllQuotations(QWidget* window);
-    // "保存" and "撤销".
-    void saveQuotations();
+    // "保存" and "撤销". A save with prices of 0 asks first; false when the
+    // operator keeps editing.
+    bool saveQuotations(QWidget* window);
     void cancelQuotations();
     // Reads the current record's quotations (browse mode).
     void showQuotations();

@@ -31,6 +31,8 @@ MasterRecordKind MasterRecordKind::customers()
                       "zones", "City", "Citys", "ctype", "simple", "ywgd", "postcode", "Flags", "QQNumber", "Email",
                       "Url", "BankName", "BankAccount", "TaxNumber", "Credit", "fBeginMoney"});
     k.numberFields = names({"Credit", "fBeginMoney"});
+    // An opening balance left empty is no debt: 0, which every sum reads as such.
+    k.zeroWhenEmpty = names({"fBeginMoney"});
     k.spellField = QStringLiteral("spell");
     k.required = {{QStringLiteral("code"), 4}, {QStringLiteral("name"), 5}, {QStringLiteral("address"), 6}};
     k.pickLists = {{QStringLiteral("ywgd"), QStringLiteral("业务员")},   {QStringLiteral("simple"), QStringLiteral("付款方式")},

@@ -48,6 +48,7 @@ struct MasterRecordKind {
     // The columns the window edits; code and name first.
     QStringList fields;
     QStringList numberFields; // floating point
+    QStringList zeroWhenEmpty; // number fields stored as 0 when left empty
     QString flagField = QStringLiteral("Flags");
     QString spellField;       // "spell", "Spell"
     QList<RequiredField> required;

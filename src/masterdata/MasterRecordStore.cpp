@@ -66,8 +66,9 @@ QVariantList MasterRecordStore::boundValues(const MasterRecord& record) const
         if (field == m_kind.flagField)
             values << (v.toBool() ? -1 : 0);
         else if (m_kind.isNumber(field))
-            values << (v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                                                    : QVariant(v.toDouble()));
+            values << (v.isNull() || v.toString().trimmed().isEmpty()
+                           ? (m_kind.zeroWhenEmpty.contains(field) ? QVariant(0.0) : QVariant(QMetaType::fromType<double>()))
+                           : QVariant(v.toDouble()));
         else
             values << v.toString();
     }

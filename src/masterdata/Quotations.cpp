@@ -90,6 +90,23 @@ void QuotationStore::write(QList<QuotationRow>& rows, const QList<qint64>& remov
     for (const QuotationRow& r : rows) {
         const QVariant date = r.date.isValid() ? d.toDb(r.date) : QVariant(QMetaType::fromType<QString>());
         if (r.id == 0) {
+            // The pair's stored quotation, the newest when older seats left two.
+            QSqlQuery existing = m_db.query(
+                QStringLiteral("SELECT fID FROM tQuotation WHERE fCCode = ? AND fPCode = ? ORDER BY fID DESC"),
+                {r.customerCode, r.productCode});
+            if (existing.next()) {
+                const qint64 id = existing.value(0).toLongLong();
+                QList<qint64> older;
+                while (existing.next())
+                    older << existing.value(0).toLongLong();
+                existing.finish();
+                m_db.exec(QStringLiteral("UPDATE tQuotation SET fPrice = ?, fQDate = ?, fMemo = ? WHERE fID = ?"),
+                          {r.price, date, r.memo, id});
+                for (qint64 old : older)
+                    m_db.exec(QStringLiteral("DELETE FROM tQuotation WHERE fID = ?"), {old});
+                newIds << id;
+                continue;
+            }
             QSqlQuery q = m_db.query(
                 QStringLiteral("INSERT INTO tQuotation (fCCode, fCName, fPCode, fPName, fSpec, fColor, fType, fUnit, "
                                "fPrice, fQDate, fMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING fID"),
@@ -137,11 +154,26 @@ void QuotationEditor::beginEdit(bool emptyFirst)
     m_editing = true;
 }
 
-void QuotationEditor::append(const QuotationRow& row)
+bool QuotationEditor::append(const QuotationRow& row)
 {
+    for (const QuotationRow& r : m_rows)
+        if (r.customerCode.compare(row.customerCode, Qt::CaseInsensitive) == 0
+            && r.productCode.compare(row.productCode, Qt::CaseInsensitive) == 0)
+            return false;
     QuotationRow r = row;
     r.id = 0;
     m_rows.append(r);
+    return true;
+}
+
+QList<QuotationRow> QuotationEditor::pendingAtZero() const
+{
+    QList<QuotationRow> rows;
+    if (m_editing)
+        for (const QuotationRow& r : m_rows)
+            if ((r.id == 0 || r.changed) && r.price == 0)
+                rows.append(r);
+    return rows;
 }
 
 QuotationRow* QuotationEditor::editable(int row)

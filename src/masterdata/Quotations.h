@@ -48,7 +48,9 @@ public:
     static ColumnKind columnKind(const QString& field);
     void removeAll(const QString& code);
     // Writes the pending changes of a panel at once, all of them or none;
-    // the new rows take their fID.
+    // the new rows take their fID. A new row for a customer and product that
+    // already have a quotation replaces its price, date and remark instead,
+    // so each pair keeps one row.
     void write(QList<QuotationRow>& rows, const QList<qint64>& removedIds);
 
 private:
@@ -71,7 +73,11 @@ public:
     void show(QList<QuotationRow> rows);
     // Edit mode; `emptyFirst` clears the list to the rows about to be added.
     void beginEdit(bool emptyFirst);
-    void append(const QuotationRow& row);
+    // Adds a row unless the list already holds the same customer's price of
+    // the same product (a customer has one quotation per product); false then.
+    bool append(const QuotationRow& row);
+    // The rows about to be written with a price of 0.
+    QList<QuotationRow> pendingAtZero() const;
     // The editable cells: price, date, remark.
     void setPrice(int row, double price);
     void setDate(int row, const QDateTime& date);

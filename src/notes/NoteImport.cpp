@@ -1,6 +1,7 @@
 #include "notes/NoteImport.h"
 
 #include "notes/CustomerFill.h"
+#include "notes/NoteArithmetic.h"
 #include "notes/NoteDefaults.h"
 #include "notes/NoteDraft.h"
 #include "notes/NoteFillSettings.h"
@@ -189,6 +190,22 @@ QString nonFiniteField(const NoteRecord& record, const QStringList& numeric, con
     return {};
 }
 
+// Why a typed line cannot be stored as it was given, or "".
+QString unstorableLine(const NoteLine& line, const QHash<QString, QVariant>& given, const NoteSettings& settings,
+                       int number)
+{
+    const QString where = QStringLiteral("第 %1 行：").arg(number);
+    if (line.isEmpty(QStringLiteral("itemname"))) {
+        const QString code = given.value(QStringLiteral("itemcode")).toString();
+        if (!code.isEmpty())
+            return where + QStringLiteral("产品编号“%1”不存在，又没有给出产品名称，该行无法保存").arg(code);
+        return where + QStringLiteral("没有给出产品编号或产品名称，该行无法保存");
+    }
+    if (const std::optional<NoteRefusal> refusal = CheckLinePost(line, settings))
+        return where + refusal->text;
+    return {};
+}
+
 } // namespace
 
 NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
@@ -271,6 +288,13 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
         if (const QString bad = nonFiniteField(*draft.currentLine(), NoteLine::numericColumnNames(),
                                                QStringLiteral("第 %1 行 ").arg(number));
             !bad.isEmpty()) {
+            result.message = bad;
+            return result;
+        }
+        // The editor drops a line without a product name when it saves; a
+        // note from elsewhere would then be stored short of a line, so such
+        // a line refuses the whole note.
+        if (const QString bad = unstorableLine(*draft.currentLine(), line, draft.settings(), number); !bad.isEmpty()) {
             result.message = bad;
             return result;
         }

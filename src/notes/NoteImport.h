@@ -20,7 +20,10 @@ struct NoteImportResult {
 // the configured source, the other given fields stored one by one in the
 // line grid's order (each firing its rule), and the save with its checks,
 // numbering, remembered values, customer update and log line. All of it
-// or nothing. A credit-limit question is answered No. Throws DbError.
+// or nothing: a line that cannot be stored as given (no product name once
+// its product is looked up, or one the editor would refuse) refuses the
+// note, naming the line. A credit-limit question is answered No. Throws
+// DbError.
 NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note);
 
 } // namespace qm

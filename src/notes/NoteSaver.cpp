@@ -73,7 +73,8 @@ namespace {
 const QString kUnpaidNotes = QStringLiteral("FROM Xsfh WHERE sk = 0 AND zf = 0 AND clientcode = ?");
 
 // The figures of a note of a customer with this limit and opening balance,
-// when `unpaidBefore` is owed on the customer's notes before it.
+// when `unpaidBefore` is owed on the customer's notes before it. An empty
+// limit or opening balance is 0 (the queries read them so).
 DebtFigures debtFigures(double creditLimit, double opening, double unpaidBefore, double noteAmount, double received)
 {
     DebtFigures debt;
@@ -93,7 +94,8 @@ DebtFigures debtFigures(double creditLimit, double opening, double unpaidBefore,
 DebtFigures UpdateDebtVariables(Database& db, const NoteDraft& draft)
 {
     const NoteHeader& h = draft.header();
-    QSqlQuery client = db.query(QStringLiteral("SELECT Credit, fBeginMoney FROM Client WHERE Flags = -1 AND name = ?"),
+    QSqlQuery client = db.query(QStringLiteral("SELECT COALESCE(Credit, 0), COALESCE(fBeginMoney, 0) FROM Client "
+                                               "WHERE Flags = -1 AND name = ?"),
                                 {h.text(QStringLiteral("clientname"))});
     if (!client.next())
         return {};
@@ -132,7 +134,8 @@ QHash<QString, DebtFigures> StoredNoteDebts(Database& db, const QStringList& cod
         const QStringList chunk = codes.mid(i, kInListChunk);
         const QVariantList bound(chunk.begin(), chunk.end());
         QSqlQuery q = db.query(
-            QStringLiteral("SELECT a.code, a.clientcode, a.sid, a.fYSMoney, a.fYFMoney, c.Credit, c.fBeginMoney "
+            QStringLiteral("SELECT a.code, a.clientcode, a.sid, a.fYSMoney, a.fYFMoney, COALESCE(c.Credit, 0), "
+                           "COALESCE(c.fBeginMoney, 0) "
                            "FROM Xsfh a CROSS JOIN Client c WHERE c.Flags = -1 AND c.name = a.clientname "
                            "AND a.code IN (%1)")
                 .arg(Placeholders(int(chunk.size()))),

@@ -37,11 +37,13 @@ QString monthLabelOf(const Dialect& d, const QString& expr)
                           : QStringLiteral("strftime('%Y年%m月', %1)").arg(expr);
 }
 
-// Whole days from the date/time `expr` to the bound date that follows.
-QString daysUntilBound(const Dialect& d, const QString& expr)
+// Whole days from the date/time `expr` to the bound day, 0 for a day still to come: a
+// note dated ahead is no wait.
+QString daysSinceBound(const Dialect& d, const QString& expr)
 {
-    return d.isPostgres() ? QStringLiteral("(CAST(? AS date) - CAST(%1 AS date))").arg(expr)
-                          : QStringLiteral("CAST(julianday(?) - julianday(date(%1)) AS INTEGER)").arg(expr);
+    return d.isPostgres()
+               ? QStringLiteral("GREATEST(CAST(? AS date) - CAST(%1 AS date), 0)").arg(expr)
+               : QStringLiteral("MAX(CAST(julianday(?) - julianday(date(%1)) AS INTEGER), 0)").arg(expr);
 }
 
 // The note and line columns the detail grid shows, in its order. Both
@@ -224,7 +226,7 @@ StatQuery SummaryQuery(const Dialect& d, StatView view, const ReportCondition& c
         q.sql = QStringLiteral("SELECT a.clientcode AS \"ClientCode\", a.clientname AS \"ClientName\","
                                " a.contactman AS \"ContactMan\", a.tel AS \"Tel\","
                                " MAX(a.orderdate) AS \"LastDate\", ") +
-                daysUntilBound(d, QStringLiteral("MAX(a.orderdate)")) +
+                daysSinceBound(d, QStringLiteral("MAX(a.orderdate)")) +
                 QStringLiteral(" AS \"FromDay\" FROM xsfh a GROUP BY a.clientcode, a.clientname, a.contactman, a.tel"
                                " ORDER BY a.clientcode, a.clientname, a.contactman, a.tel");
         q.params << today.toString(QStringLiteral("yyyy-MM-dd"));

@@ -190,9 +190,15 @@ QList<StatColumn> SummaryColumns(StatView view)
         c[5].column.kind = K::Integer;
         return c;
     }
-    case StatView::NoteStatus:
-        return {text("单据状态", "单据状态", 100, FooterKind::Caption), number("总金额", "金额"), number("数量", "数量"),
-                count("单数", "单数")};
+    case StatView::NoteStatus: {
+        // A note is printed or not, and also signed back or paid: the rows
+        // overlap, so they have no total.
+        QList<StatColumn> c = {text("单据状态", "单据状态", 100), number("总金额", "金额"), number("数量", "数量"),
+                               count("单数", "单数")};
+        for (StatColumn& column : c)
+            column.footer = FooterKind::None;
+        return c;
+    }
     }
     return {};
 }
@@ -227,6 +233,11 @@ QList<StatColumn> DetailColumns()
     auto hiddenNumber = [](const char* field, const char* title, CostColumn cost = CostColumn::None) {
         return number(field, title, cost, 80, false);
     };
+    // Prices, discounts and unit weights are no amounts: their sum means nothing.
+    auto notSummed = [](StatColumn c) {
+        c.footer = FooterKind::None;
+        return c;
+    };
     return {text("mainform", "送货单号", 110, FooterKind::Caption),
             text("clientname", "客户名称", 160, FooterKind::Count),
             text("payment", "结算方式", 70),
@@ -236,8 +247,8 @@ QList<StatColumn> DetailColumns()
             text("color", "颜色", 60),
             text("unit", "单位", 50),
             number("countt", "数量", CostColumn::None, 70),
-            number("price", "单价", CostColumn::None, 70),
-            number("zk", "折扣", CostColumn::None, 60),
+            notSummed(number("price", "单价", CostColumn::None, 70)),
+            notSummed(number("zk", "折扣", CostColumn::None, 60)),
             number("money", "金额"),
             text("bz", "备注", 140),
             hiddenKind("orderdate", "送货日期", K::Date, 86),
@@ -247,7 +258,7 @@ QList<StatColumn> DetailColumns()
             hidden("address", "客户地址", 160),
             hidden("itemcode", "产品编码"),
             hidden("TypeName", "产品类别"),
-            hiddenNumber("cbj", "成本价", CostColumn::CostPrice),
+            notSummed(hiddenNumber("cbj", "成本价", CostColumn::CostPrice)),
             hiddenNumber("cb", "成本额", CostColumn::Cost),
             hiddenNumber("lr", "毛利润", CostColumn::Profit),
             hiddenKind("dy", "打印", K::YesNo, 36),
@@ -273,7 +284,7 @@ QList<StatColumn> DetailColumns()
             hidden("Custom3", "自定义字段3"),
             hidden("Custom4", "自定义字段4"),
             hidden("Custom5", "自定义字段5"),
-            hiddenNumber("UnitWeight", "单重"),
+            notSummed(hiddenNumber("UnitWeight", "单重")),
             hiddenNumber("Weight", "重量"),
             hidden("Driver", "送货司机", 70)};
 }

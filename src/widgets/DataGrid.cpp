@@ -231,7 +231,10 @@ void DataGrid::setFooter(const QString& field, const QVariant& value)
     const int c = columnOf(field);
     if (c < 0)
         return;
-    setFooterText(field, FormatCellValue(value, ColumnKind::Auto, m_model->column(c).footerMask));
+    // A footer without a mask of its own reads as its column does.
+    const GridColumn& column = m_model->column(c);
+    setFooterText(field, FormatCellValue(value, ColumnKind::Auto,
+                                         column.footerMask.isEmpty() ? column.displayMask : column.footerMask));
 }
 
 void DataGrid::setFooterText(const QString& field, const QString& text)

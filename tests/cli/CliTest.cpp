@@ -283,6 +283,17 @@ TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)
     f.write("{not json");
     f.close();
     EXPECT_EQ(cli({"note", "add", file}).exitCode, 1);
+
+    // A line that cannot be stored as given (an unknown code, no name) refuses the whole note.
+    db->exec("UPDATE DataBaseInfo SET A_Value = '0' WHERE ID = 1074");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(R"({"clientcode": "KH0001", "lines": [{"itemcode": "CP0001", "countt": 4},
+                                                  {"itemcode": "NOPE", "countt": 5, "price": 7}]})");
+    f.close();
+    r = cli({"note", "add", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("第 2 行：产品编号“NOPE”不存在"))) << r.err.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 1);
 }
 
 TEST_P(CliStoreTest, PrintRendersANoteWrittenByNoteAdd)

@@ -1,5 +1,8 @@
 #include "core/LunarCalendar.h"
 
+#include <QFile>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -28,6 +31,47 @@ TEST(LunarCalendarTest, DaysReadAsThePublishedCalendarsGiveThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lunar::describe(c.date), QString::fromUtf8(c.line)) << c.date.toString(Qt::ISODate).toStdString();
+}
+
+// Every lunar new year and leap month of 1950–2100 as an independent
+// calendar gives them. New moons within minutes of midnight in China decide
+// several of them (2027 and 2030 start a day earlier than in UTC).
+TEST(LunarCalendarTest, NewYearsAndLeapMonthsOfOneHundredAndFiftyYears)
+{
+    QFile file(QStringLiteral(QM_CORE_FIXTURES "/lunar-new-years.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    struct Year {
+        int year;
+        QDate newYear;
+        int leapMonth;
+    };
+    QList<Year> years;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(f.size(), 3) << line.toStdString();
+        years.append({f[0].toInt(), QDate::fromString(f[1], Qt::ISODate), f[2].toInt()});
+    }
+    ASSERT_EQ(years.size(), 151);
+    for (int i = 0; i + 1 < years.size(); ++i) {
+        const Year& y = years[i];
+        const std::string at = y.newYear.toString(Qt::ISODate).toStdString();
+        const LunarDate first = Lunar::of(y.newYear);
+        EXPECT_TRUE(first.month == 1 && first.day == 1 && !first.leap) << at;
+        EXPECT_EQ(first.cycleYear, (y.year - 4) % 60 + 1) << at;
+        const LunarDate eve = Lunar::of(y.newYear.addDays(-1));
+        EXPECT_TRUE(eve.month == 12 && !eve.leap && eve.day >= 29) << at;
+        int leap = 0;
+        for (QDate d = y.newYear; d < years[i + 1].newYear; d = d.addDays(1))
+            if (const LunarDate l = Lunar::of(d); l.leap)
+                leap = l.month;
+        EXPECT_EQ(leap, y.leapMonth) << y.year;
+    }
+    EXPECT_EQ(Lunar::describe(QDate(2027, 2, 6)), "丁未年(羊) 正月初一 春节");
+    EXPECT_EQ(Lunar::describe(QDate(2030, 2, 3)), "庚戌年(狗) 正月初一 春节");
 }
 
 TEST(LunarCalendarTest, TheTwentyFourTermsOfAYearFallOnTheirDays)

@@ -158,6 +158,9 @@ TEST_P(MasterRecordControllerTest, NewRecordsTakeTheNextNumberAndTheOperatorAsSa
     ASSERT_TRUE(c.save(nullptr));
     EXPECT_EQ(c.savedCode(), "KH0003");
     EXPECT_EQ(text("SELECT ywgd FROM Client WHERE code = 'KH0003'"), "李四");
+    // No mnemonic code typed: the name's initials; no opening balance typed: 0.
+    EXPECT_EQ(text("SELECT spell FROM Client WHERE code = 'KH0003'"), "B");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE code = 'KH0003' AND fBeginMoney = 0"), 1);
     EXPECT_EQ(text("SELECT A_ActLog FROM SysLog ORDER BY A_ID DESC LIMIT 1"), "客户资料 客户编码：KH0003 客户名称：丙");
 
     // He sees only his own customers.
@@ -249,7 +252,9 @@ TEST_P(MasterRecordControllerTest, PendingQuotationsReachTheDatabaseOnlyOnSave)
     ASSERT_EQ(c.quotations().rowCount(), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 1);
 
-    c.saveQuotations();
+    prompter.clear();
+    EXPECT_TRUE(c.saveQuotations(nullptr)); // the two at 0.00 after the question
+    EXPECT_EQ(prompter.lastText(), "“甲”、“丙”的报价为0.00，确定要保存吗？");
     EXPECT_FALSE(c.quotations().isEditing());
     EXPECT_EQ(c.quotations().rowCount(), 3); // not read again
     EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fPCode = 'P' AND fPName = '螺丝' AND fSpec = 'S1'"), 3);
@@ -259,7 +264,7 @@ TEST_P(MasterRecordControllerTest, PendingQuotationsReachTheDatabaseOnlyOnSave)
     ASSERT_TRUE(c.beginQuotationEdit(nullptr));
     c.quotations().removeRow(0);
     c.quotations().setMemo(0, "批发价");
-    c.saveQuotations();
+    EXPECT_TRUE(c.saveQuotations(nullptr));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 3);
     EXPECT_EQ(text("SELECT fMemo FROM tQuotation WHERE fCCode = 'B'"), "批发价");
 
@@ -274,6 +279,52 @@ TEST_P(MasterRecordControllerTest, PendingQuotationsReachTheDatabaseOnlyOnSave)
     ASSERT_TRUE(c.removeAllQuotations(nullptr));
     EXPECT_EQ(prompter.shown[0].message.text, "您确定要删除产品编号“P”的所有客户报价吗？");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation"), 0);
+}
+
+// A customer has one quotation of a product: picking it twice adds one row,
+// and a new quotation of a quoted product replaces the stored one. It starts
+// at the list price; 0.00 is stored only when the operator says so.
+TEST_P(MasterRecordControllerTest, OneQuotationPerProductStartingAtTheListPrice)
+{
+    addCustomer("A", "甲");
+    db().exec("INSERT INTO ItemCode (code, name, tysj) VALUES ('P', '螺丝', 12.5), ('Q', '螺母', 3)");
+    db().exec("INSERT INTO tQuotation (fCCode, fPCode, fPName, fPrice) VALUES ('A', 'Q', '螺母', 1), ('A', 'Q', '螺母', 2)");
+    MasterRecordController c(*services, MasterRecordKind::customers());
+    c.loadOptions();
+    c.setCurrentCode("A");
+    const MasterRecord customer = *c.store().read("A");
+    const auto product = [&](const char* code) {
+        QSqlQuery q = db().query("SELECT * FROM ItemCode WHERE code = ?", {code});
+        EXPECT_TRUE(q.next());
+        return q.record();
+    };
+
+    ASSERT_TRUE(c.beginQuotationAdd(nullptr));
+    EXPECT_TRUE(c.quotations().append(c.quotationWith(customer, product("P"))));
+    EXPECT_FALSE(c.quotations().append(c.quotationWith(customer, product("P")))); // Enter, then OK
+    EXPECT_TRUE(c.quotations().append(c.quotationWith(customer, product("Q"))));
+    ASSERT_EQ(c.quotations().rowCount(), 2);
+    EXPECT_DOUBLE_EQ(c.quotations().rows().at(0).price, 12.5);
+    prompter.clear();
+    EXPECT_TRUE(c.saveQuotations(nullptr));
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fCCode = 'A' AND fPCode = 'P' AND fPrice = 12.5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fCCode = 'A' AND fPCode = 'Q'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fCCode = 'A' AND fPCode = 'Q' AND fPrice = 3"), 1);
+
+    // P again at 0.00: No keeps the panel editing and writes nothing; Yes replaces the old price.
+    ASSERT_TRUE(c.beginQuotationAdd(nullptr));
+    ASSERT_TRUE(c.quotations().append(c.quotationWith(customer, product("P"))));
+    c.quotations().setPrice(0, 0);
+    prompter.answers = {Prompter::Answer::No};
+    EXPECT_FALSE(c.saveQuotations(nullptr));
+    EXPECT_EQ(prompter.lastText(), "“螺丝”的报价为0.00，确定要保存吗？");
+    EXPECT_TRUE(c.quotations().isEditing());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fPCode = 'P' AND fPrice = 12.5"), 1);
+    prompter.answers = {Prompter::Answer::Yes};
+    EXPECT_TRUE(c.saveQuotations(nullptr));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fCCode = 'A' AND fPCode = 'P'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tQuotation WHERE fCCode = 'A' AND fPCode = 'P' AND fPrice = 0"), 1);
 }
 
 // The quotation filter: values bound, never spliced; only the table's columns;

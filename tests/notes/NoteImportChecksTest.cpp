@@ -58,6 +58,37 @@ TEST_P(NoteImportChecksTest, WrongTypesAreRefusedByFieldAndLine)
     EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM SysLog WHERE A_Act = '新增'").toInt(), 0);
 }
 
+// The editor drops a line without a product name when it saves; a note
+// from elsewhere must not lose one that way.
+TEST_P(NoteImportChecksTest, ALineThatCannotBeStoredRefusesTheNote)
+{
+    store->main().exec("INSERT INTO ItemCode (code, name, tysj, Flags) VALUES ('P1', '胶带', 2, -1)");
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"lines": [{"itemcode": "P1", "countt": 3}, {"itemcode": "NOPE", "countt": 5, "price": 7}]})",
+         "第 2 行：产品编号“NOPE”不存在，又没有给出产品名称，该行无法保存"},
+        {R"({"lines": [{"countt": 5, "price": 7}]})", "第 1 行：没有给出产品编号或产品名称，该行无法保存"},
+        {R"({"lines": [{"itemname": "螺丝"}, {}]})", "第 2 行：没有给出产品编号或产品名称，该行无法保存"},
+        {R"({"lines": [{"itemname": "", "itemcode": ""}]})", "第 1 行：没有给出产品编号或产品名称，该行无法保存"},
+    };
+    for (const Case& c : cases) {
+        const NoteImportResult r = add(c.json);
+        EXPECT_FALSE(r.saved) << c.json;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.json;
+    }
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM Xsfh_Content").toInt(), 0);
+
+    // A known code fills the name, and an unknown code with a name is a new product.
+    const NoteImportResult r =
+        add(R"({"lines": [{"itemcode": "P1", "countt": 3}, {"itemcode": "NEW", "itemname": "新品", "countt": 5, "price": 7}]})");
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_DOUBLE_EQ(store->main().scalar("SELECT Total FROM Xsfh WHERE code = ?", {r.code}).toDouble(), 41);
+    EXPECT_EQ(store->main().scalar("SELECT COUNT(*) FROM Xsfh_Content WHERE mainform = ?", {r.code}).toInt(), 2);
+}
+
 TEST_P(NoteImportChecksTest, RightTypesAreStoredExactly)
 {
     const NoteImportResult r = add(R"({"clientname": 123, "bz": "O'Brien 😀 𠀀", "orderdate": "2026-12-01",

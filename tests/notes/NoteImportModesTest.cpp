@@ -99,9 +99,8 @@ TEST_P(NoteImportModesTest, RoundMoneyFollowsTheMoneyFormat)
     }
 }
 
-// Lines the import is given but does not keep (no product name) and a total
-// given in the header: what is stored is what the stored lines add up to. A
-// new product named on two lines becomes one product.
+// A total given in the header: what is stored is what the stored lines add
+// up to. A new product named on two lines becomes one product.
 TEST_P(NoteImportModesTest, StoredTotalsAreThoseOfTheStoredLines)
 {
     Database& db = store->main();
@@ -110,7 +109,6 @@ TEST_P(NoteImportModesTest, StoredTotalsAreThoseOfTheStoredLines)
         {"clientname", "新客户"},
         {"Total", 999},
         {"lines", QJsonArray{QJsonObject{{"itemname", "新垫片"}, {"spec", "M10"}, {"countt", 2}, {"price", 3}},
-                             QJsonObject{{"countt", 5}, {"price", 7}},
                              QJsonObject{{"itemname", "新垫片"}, {"countt", 1}, {"price", 3}}}}};
     const NoteImportResult result = AddNoteFromJson(*services, note);
     ASSERT_TRUE(result.saved) << result.message.toStdString();

@@ -167,6 +167,33 @@ TEST_P(NoteSaverTest, CreditLimitAsksAndNoStops)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Xsfh"), 3);
 }
 
+// An opening balance left empty (NULL, as older records hold it) is 0: the
+// debts of the customer's notes still show, for one note and for a batch.
+TEST_P(NoteSaverTest, AnEmptyOpeningBalanceCountsAsZero)
+{
+    Database& db = store->main();
+    db.exec("INSERT INTO Client (code, name, Credit, fBeginMoney, Flags) VALUES ('KH0001', '甲公司', 1000, NULL, -1)");
+    db.exec("INSERT INTO Xsfh (code, clientcode, clientname, fYSMoney, fYFMoney, fWSMoney, sk, zf) "
+            "VALUES ('OLD-1', 'KH0001', '甲公司', 50, 0, 50, 0, 0)");
+    db.exec("INSERT INTO Xsfh (code, clientcode, clientname, fYSMoney, fYFMoney, fWSMoney, sk, zf) "
+            "VALUES ('OLD-2', 'KH0001', '甲公司', 30, 10, 20, 0, 0)");
+
+    NoteDraft draft = newNote();
+    addLine(draft, "螺丝", 10, 4);
+    draft.postLine();
+    const DebtFigures one = UpdateDebtVariables(db, draft);
+    EXPECT_TRUE(one.limited);
+    EXPECT_DOUBLE_EQ(one.previousDebt, 70);
+    EXPECT_DOUBLE_EQ(one.accumulatedDebt, 110);
+
+    const QHash<QString, DebtFigures> batch = StoredNoteDebts(db, {"OLD-1", "OLD-2"});
+    ASSERT_EQ(batch.size(), 2);
+    EXPECT_DOUBLE_EQ(batch["OLD-1"].previousDebt, 0);
+    EXPECT_DOUBLE_EQ(batch["OLD-1"].accumulatedDebt, 50);
+    EXPECT_DOUBLE_EQ(batch["OLD-2"].previousDebt, 50);
+    EXPECT_DOUBLE_EQ(batch["OLD-2"].accumulatedDebt, 70);
+}
+
 // A refused save changes nothing in the editor: the unnamed lines are still
 // there for the operator, whichever check refused.
 TEST_P(NoteSaverTest, RefusedSavesKeepTheLines)

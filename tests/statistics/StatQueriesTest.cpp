@@ -345,6 +345,26 @@ TEST_P(StatQueriesTest, CustomerStatusCountsDaysSinceTheLastNoteOfAll)
     // The period and the box do not apply; the void note of C02 counts.
     EXPECT_EQ(text, (QStringList{u("C01 301 联系人C01"), u("C02 315 联系人C02"), u("C03 10 联系人C03"),
                                  u("C04 9 联系人C04")}));
+
+    // A last note dated after today is no wait: 0, never a negative count.
+    text.clear();
+    for (const QVariantMap& row : summary(StatView::CustomerStatus, year(2026), QDate(2026, 12, 31)))
+        text << row.value("ClientCode").toString() + ' ' + row.value("FromDay").toString();
+    EXPECT_EQ(text, (QStringList{u("C01 291"), u("C02 305"), u("C03 0"), u("C04 0")}));
+}
+
+// Footers add only what adds up: quantities, amounts, cost and profit, never
+// prices, discounts or unit weights, and no total over the status rows,
+// which overlap (a printed note may also be signed back and paid).
+TEST(StatViewTest, FootersSumOnlyAdditiveColumns)
+{
+    QStringList summed;
+    for (const StatColumn& c : DetailColumns())
+        if (c.footer == FooterKind::Sum)
+            summed << c.column.field;
+    EXPECT_EQ(summed, (QStringList{"countt", "money", "cb", "lr", "Weight"}));
+    for (const StatColumn& c : SummaryColumns(StatView::NoteStatus))
+        EXPECT_EQ(c.footer, FooterKind::None) << c.column.field.toStdString();
 }
 
 TEST_P(StatQueriesTest, StatusSummaryOverAllNotes)

@@ -1,4 +1,5 @@
 #include "core/DateDisplay.h"
+#include "core/NumberFormat.h"
 #include "notes/NotePeriod.h"
 #include "printing/ui/NotePrinting.h"
 #include "report/ReportDataset.h"
@@ -10,6 +11,7 @@
 #include "statistics/ui/TFSaleXSD_Report.h"
 #include "store/Database.h"
 #include "store/DataStore.h"
+#include "store/DisplaySettings.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
 #include "widgets/DataGrid.h"
@@ -102,6 +104,13 @@ TEST_P(StatisticsWindowTest, OpensOnTheCustomersOfThisYearWithTheirLinesAndNotes
 
     // The detail and the notes list follow the current customer.
     EXPECT_EQ(column(window->detailGrid(), "mainform"), QStringList({"N1", "N2"}));
+    // Its footer sums amounts and quantities in their display format, never prices or discounts.
+    DataGrid* detail = window->detailGrid();
+    const DisplayFormats formats = DisplayFormats::fromSession(services->settings());
+    EXPECT_EQ(detail->footerText("money"), FormatNumber(40, formats.money));
+    EXPECT_EQ(detail->footerText("countt"), FormatNumber(15, formats.quantity));
+    EXPECT_EQ(detail->footerText("price"), "");
+    EXPECT_EQ(detail->footerText("zk"), "");
     EXPECT_EQ(column(window->notesGrid(), "code"), QStringList({"N1", "N2"}));
     summary->setCurrentRow(1);
     EXPECT_EQ(column(window->detailGrid(), "mainform"), QStringList({"N3", "N3"}));

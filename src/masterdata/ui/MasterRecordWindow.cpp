@@ -1010,8 +1010,8 @@ void MasterRecordWindow::quotationSave()
 {
     if (QWidget* editor = QuotationGrid->focusWidget(); editor && editor != QuotationGrid)
         QuotationGrid->setFocus(); // commits the cell being typed
-    m_controller.saveQuotations();
-    refreshQuotationView();
+    if (m_controller.saveQuotations(this))
+        refreshQuotationView();
 }
 
 void MasterRecordWindow::quotationCancel()

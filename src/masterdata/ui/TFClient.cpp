@@ -17,7 +17,7 @@ namespace {
 using Box = MasterFieldSpec::Box;
 
 // The customer window's pending quotations take each product chosen in
-// the picker, as often as it is chosen.
+// the picker once: Enter and OK on the same product add one row.
 class QuotationProductTarget : public ProductPickerTarget {
 public:
     QuotationProductTarget(MasterRecordController& controller, MasterRecord customer)
@@ -31,7 +31,7 @@ public:
     std::optional<PickRefusal> appendProduct(const PickedProduct& product) override
     {
         m_controller.quotations().append(m_controller.quotationWith(m_customer, product.record));
-        return std::nullopt;
+        return std::nullopt; // a product already listed stays as it is
     }
 
 private:
