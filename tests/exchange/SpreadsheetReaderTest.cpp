@@ -140,7 +140,7 @@ TEST_F(SpreadsheetReaderTest, MergedCellsReadAsTheirTopLeftValueAndSheetsAreList
 
 // An .xls as the older spreadsheet programs write it (made by xlwt, Debian's
 // python3-xlwt): texts, numbers, a date, a second sheet.
-TEST_F(SpreadsheetReaderTest, XlsSheetsReadThroughFreexl)
+TEST_F(SpreadsheetReaderTest, XlsSheetsWrittenByXlwt)
 {
     const QString path = dir.filePath("old.xls");
     const char* script = R"(
@@ -173,6 +173,66 @@ book.save(sys.argv[1])
     EXPECT_EQ(rows[1], (QStringList{"0012", "螺丝", "12.5", "2026-03-05"}));
     EXPECT_EQ(rows[2], (QStringList{"", "螺母", "3"}));
     EXPECT_TRUE(readAll(path, 1).isEmpty());
+}
+
+// Workbooks LibreOffice saved as .xls and .xlsx (tests/exchange/fixtures,
+// made from the .fods beside them): empty text cells, a skipped row, a merged range, a
+// date, and shared strings long enough to go on in several records.
+TEST_F(SpreadsheetReaderTest, XlsSavedByLibreOfficeIsReadWhole)
+{
+    const QString fixtures = QStringLiteral(QM_EXCHANGE_FIXTURES);
+    for (const QString file : {"/lo-products.xls", "/lo-products.xlsx"}) {
+        SCOPED_TRACE(file.toStdString());
+        QString error;
+        auto reader = SpreadsheetReader::open(fixtures + file, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->sheetNames(), (QStringList{"产品", "空表"}));
+        const QList<QStringList> rows = readAll(fixtures + file);
+        ASSERT_EQ(rows.size(), 5);
+        EXPECT_EQ(rows[0], (QStringList{"产品编号", "产品名称", "规格", "预售价", "备注"}));
+        EXPECT_EQ(rows[1], (QStringList{"0012", "螺丝", "", "12.5", "2026-03-05"}));
+        EXPECT_EQ(rows[2], (QStringList{"P02", "螺母", "M6", "3"}));
+        EXPECT_EQ(rows[3], QStringList{});
+        EXPECT_EQ(rows[4], (QStringList{"P03", "胶带", "48mm×100m", "48mm×100m", "常用"}));
+    }
+
+    const QList<QStringList> many = readAll(fixtures + "/lo-many.xls");
+    ASSERT_EQ(many.size(), 251);
+    int whole = 0;
+    for (int i = 1; i <= 250; ++i) {
+        QStringList expected = {QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("镕铸件第%1号有限公司").arg(i)};
+        if (i % 7 != 0)
+            expected << QStringLiteral("广东省佛山市顺德区第%1号").arg(i);
+        whole += many[i] == expected;
+    }
+    EXPECT_EQ(whole, 250);
+}
+
+// A damaged .xls is named with what is wrong with it.
+TEST_F(SpreadsheetReaderTest, DamagedXlsSaysWhy)
+{
+    QFile f(QStringLiteral(QM_EXCHANGE_FIXTURES "/lo-products.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    // The container of a Word document: right container, no workbook in it.
+    QByteArray word = whole;
+    const QByteArray name = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    const QByteArray other = QByteArray("W\0o\0r\0d\0D\0o\0c\0u\0", 16);
+    ASSERT_GE(word.indexOf(name), 0);
+    word.replace(name, other);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"cut.xls", whole.left(whole.size() / 2), "已损坏或不完整"},
+        {"nobook.xls", word, "没有 Excel 工作簿"},
+    };
+    for (const auto& c : cases) {
+        const QString why = refusal(write(c.name, c.bytes));
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << c.name << ": " << why.toStdString();
+    }
 }
 
 TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
