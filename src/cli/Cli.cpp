@@ -797,13 +797,14 @@ int cmdImport(const Context& c)
     if (!reader)
         throw CliError{error};
     const int sheet = sheetName.isEmpty() ? 0 : int(reader->sheetNames().indexOf(sheetName));
-    if (sheet < 0 || reader->sheetNames().isEmpty())
+    if (sheet < 0)
         throw CliError{QStringLiteral("工作表“%1”不存在；文件中的工作表：%2")
                            .arg(sheetName, reader->sheetNames().join(QStringLiteral("、")))};
-    std::optional<QList<QStringList>> rows = reader->rows(sheet, &error);
-    if (!rows)
+    const std::optional<QList<QStringList>> sheetRows = reader->rows(sheet, &error);
+    if (!sheetRows)
         throw CliError{error};
-    const QStringList titles = rows->isEmpty() ? QStringList() : rows->takeFirst();
+    const QStringList titles = sheetRows->value(0);
+    const QList<MasterImport::SheetRow> rows = MasterImport::DataRows(*sheetRows);
     MasterImport::ColumnMap map = MasterImport::autoMatch(target, titles);
     if (numbered)
         map.insert(QStringLiteral("code"), MasterImport::autoNumberColumn);
@@ -812,7 +813,7 @@ int cmdImport(const Context& c)
                                           .arg(MasterImport::fields(target).at(refusal.column == QLatin1String("code") ? 0 : 1)
                                                    .standardTitle)};
     auto store = c.openStore();
-    const MasterImport::Outcome outcome = MasterImport::run(store->main(), target, map, *rows);
+    const MasterImport::Outcome outcome = MasterImport::run(store->main(), target, map, rows);
     c.out << QStringLiteral("已导入 %1 条，失败 %2 条").arg(outcome.imported).arg(outcome.failures.size()) << Qt::endl;
     for (const QString& line : outcome.failures)
         c.out << line << Qt::endl;

@@ -607,12 +607,18 @@ std::optional<QString> decodeGb18030(const QByteArray& bytes)
     return text;
 }
 
-QList<QStringList> parseCsv(const QString& text)
+// The rows of a CSV text as spreadsheet programs read it: a quote opens a
+// quoted cell only at the start of a cell (elsewhere it is a character),
+// and a quoted cell may hold separators, quotes ("") and line breaks. A
+// quote left open swallows the rest of the file into one cell, so such a
+// file is refused: `openQuoteRow` gets the row (from 1) where it opened.
+std::optional<QList<QStringList>> parseCsv(const QString& text, int* openQuoteRow)
 {
     QList<QStringList> rows;
     QStringList cells;
     QString cell;
     bool quoted = false;
+    bool cellStarted = false; // a character or a quote of the cell was read
     bool any = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
@@ -629,27 +635,34 @@ QList<QStringList> parseCsv(const QString& text)
             }
             continue;
         }
-        if (ch == u'"') {
+        if (ch == u'"' && !cellStarted) {
             quoted = true;
+            cellStarted = true;
             any = true;
+            *openQuoteRow = int(rows.size()) + 1;
         } else if (ch == u',') {
             cells << cell;
             cell.clear();
+            cellStarted = false;
             any = true;
         } else if (ch == u'\n' || ch == u'\r') {
             if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             cells << cell;
             cell.clear();
+            cellStarted = false;
             dropTrailingEmpty(cells);
             rows << cells;
             cells.clear();
             any = false;
         } else {
             cell += ch;
+            cellStarted = true;
             any = true;
         }
     }
+    if (quoted)
+        return std::nullopt;
     if (any || !cell.isEmpty()) {
         cells << cell;
         dropTrailingEmpty(cells);
@@ -686,8 +699,17 @@ public:
             *error = QStringLiteral("文件“%1”不是表格文件。").arg(shown(path));
             return nullptr;
         }
+        int openQuoteRow = 0;
+        std::optional<QList<QStringList>> rows = parseCsv(text, &openQuoteRow);
+        if (!rows) {
+            *error = QStringLiteral("文件“%1”第%2行的引号没有结束：从这里起的内容都会读进一个格子。"
+                                    "请在表格程序中检查这一行的引号后再导入。")
+                         .arg(shown(path))
+                         .arg(openQuoteRow);
+            return nullptr;
+        }
         auto reader = std::unique_ptr<CsvReader>(new CsvReader);
-        reader->m_rows = parseCsv(text);
+        reader->m_rows = std::move(*rows);
         reader->m_name = QFileInfo(path).completeBaseName();
         return reader;
     }

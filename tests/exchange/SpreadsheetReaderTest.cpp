@@ -250,6 +250,21 @@ TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
     EXPECT_EQ(bom[1], (QStringList{"", "5"}));
 }
 
+TEST_F(SpreadsheetReaderTest, CsvQuotesAsSpreadsheetProgramsReadThem)
+{
+    // A quote inside a cell is a character; a quoted cell may span lines.
+    const QList<QStringList> rows = readAll(write("inch.csv", "产品编号,规格\nP1,12\" 管\nP2,\"两\n行\"\nP3,\"x\"\"y\"\n"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1], (QStringList{"P1", "12\" 管"}));
+    EXPECT_EQ(rows[2], (QStringList{"P2", "两\n行"}));
+    EXPECT_EQ(rows[3], (QStringList{"P3", "x\"y"}));
+
+    // A quote left open is refused, naming the row where it opened (rows
+    // as the spreadsheet counts them: the two lines of row 2 are one row).
+    const QString why = refusal(write("open.csv", "产品编号,规格\nP1,\"两\n行\"\nP2,\"没有结束\nP3,x\nP4,y\n"));
+    EXPECT_TRUE(why.contains("第3行的引号没有结束")) << why.toStdString();
+}
+
 // Large parts arrive in pieces: a text cut between two pieces is read whole.
 TEST_F(SpreadsheetReaderTest, LargeSheetsReadEveryCellWhole)
 {
