@@ -95,8 +95,9 @@ const char* const kUsage =
     "  company show                以 JSON 显示公司信息（图片只给出字节数）\n"
     "  company set FIELD VALUE     修改公司信息的一项文字（如 CPName、CPTel）；改公司全称时打印样式随之保留\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
-    "  export notes [--from DATE] [--to DATE] [--customer TEXT] --xlsx FILE\n"
-    "                              按送货单列表（送货日期从 DATE 到 DATE，客户名称含 TEXT）导出电子表格\n"
+    "  export notes [--from DATE] [--to DATE] [--customer TEXT] [--with-void] --xlsx FILE\n"
+    "                              按送货单列表（送货日期从 DATE 到 DATE，客户名称含 TEXT）导出电子表格；\n"
+    "                              作废单不在内，--with-void 时也导出作废单\n"
     "  export products|customers --xlsx FILE  导出全部产品或客户资料\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
@@ -967,6 +968,7 @@ int cmdExport(const Context& c)
     std::optional<QDate> from;
     std::optional<QDate> to;
     QString customer;
+    bool withVoid = false;
     for (int i = 2; i < c.args.size(); ++i) {
         const QString a = c.args.at(i);
         if (a == QLatin1String("--xlsx"))
@@ -977,6 +979,8 @@ int cmdExport(const Context& c)
             to = dateArg(arg(c, ++i, "日期"));
         else if (notes && a == QLatin1String("--customer"))
             customer = arg(c, ++i, "客户名称");
+        else if (notes && a == QLatin1String("--with-void"))
+            withVoid = true;
         else
             throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
     }
@@ -996,6 +1000,7 @@ int cmdExport(const Context& c)
             conditions.orderTo = to.value_or(QDate(9999, 12, 31));
         }
         conditions.clientName = customer;
+        conditions.withVoid = withVoid;
         SessionSettings settings;
         settings.load(Settings(db));
         written = ExportNoteList(db, conditions, DisplayFormats::fromSession(settings).money, file, &error);

@@ -24,7 +24,7 @@ QList<SheetColumn> SheetColumnsOf(const QList<GridColumn>& columns)
 {
     QList<SheetColumn> result;
     for (const GridColumn& c : columns)
-        result.append({c.shownTitle(), c.kind});
+        result.append({c.shownTitle(), c.kind, c.displayMask, c.footerMask});
     return result;
 }
 
@@ -35,6 +35,10 @@ bool ExportNoteList(Database& db, const NoteListConditions& conditions, const QS
     SheetTable table;
     table.title = QStringLiteral("送货单管理");
     table.columns = SheetColumnsOf(columns);
+    // The amounts as the note window shows them.
+    for (SheetColumn& c : table.columns)
+        if (c.kind == ColumnKind::Number)
+            c.mask = c.footerMask = moneyMask;
 
     const NoteListTotals totals = QueryNoteListTotals(db, conditions);
     const QList<QPair<QString, QVariant>> footer = NoteListFooter(totals);

@@ -16,8 +16,8 @@ struct MasterRecordKind;
 QList<SheetColumn> SheetColumnsOf(const QList<GridColumn>& columns);
 
 // The note list as the note window exports it: every column of the list,
-// every note the conditions give (in entry order) and the footer row with
-// the sums shown through `moneyMask`. False with `error` set when the file
+// every note the conditions give (in entry order) and the footer row, the
+// amounts and their sums as numbers in `moneyMask`. False with `error` set when the file
 // cannot be written. Throws DbError.
 bool ExportNoteList(Database& db, const NoteListConditions& conditions, const QString& moneyMask,
                     const QString& path, QString* error);
