@@ -1007,7 +1007,9 @@ int cmdExport(const Context& c)
     } else {
         const MasterRecordKind kind =
             what == QLatin1String("products") ? MasterRecordKind::products() : MasterRecordKind::customers();
-        written = ExportMasterRecords(db, kind, file, &error);
+        SessionSettings settings;
+        settings.load(Settings(db));
+        written = ExportMasterRecords(db, kind, DisplayFormats::fromSession(settings), file, &error);
     }
     if (!written)
         throw CliError{error};

@@ -10,6 +10,7 @@
 namespace qm {
 
 class Database;
+struct DisplayFormats;
 struct MasterRecordKind;
 
 // The sheet columns of grid columns, in their order, hidden ones too.
@@ -22,8 +23,10 @@ QList<SheetColumn> SheetColumnsOf(const QList<GridColumn>& columns);
 bool ExportNoteList(Database& db, const NoteListConditions& conditions, const QString& moneyMask,
                     const QString& path, QString* error);
 
-// The product or customer list as its window exports it (every record, by code).
-bool ExportMasterRecords(Database& db, const MasterRecordKind& kind, const QString& path, QString* error);
+// The product or customer list as its window exports it (every record, by
+// code), prices and weights in the firm's formats.
+bool ExportMasterRecords(Database& db, const MasterRecordKind& kind, const DisplayFormats& formats,
+                         const QString& path, QString* error);
 
 
 } // namespace qm

@@ -121,6 +121,7 @@ TEST_P(ExportCliTest, ProductsAndCustomers)
     EXPECT_EQ(p.text("A3"), QStringLiteral("0012"));
     EXPECT_EQ(p.cell("G3").type, QStringLiteral("n"));
     EXPECT_EQ(p.text("G3"), QStringLiteral("2.5"));
+    EXPECT_EQ(p.cell("G3").format, QStringLiteral("###0.00")) << "the firm's price format";
 
     const test::XlsxDump c = test::ReadXlsx(customers);
     EXPECT_EQ(c.text("A1"), QStringLiteral("客户资料管理"));
