@@ -221,6 +221,19 @@ TEST_F(SpreadsheetReaderTest, DamagedXlsSaysWhy)
     ASSERT_GE(word.indexOf(name), 0);
     word.replace(name, other);
 
+    // An encrypted .xlsx lives in the same container, in a stream of that name.
+    QByteArray sealed = whole;
+    const qsizetype entry = sealed.indexOf(name);
+    const QString encrypted = QStringLiteral("EncryptedPackage");
+    sealed.replace(entry, 64, QByteArray(reinterpret_cast<const char*>(encrypted.utf16()), 32) + QByteArray(32, '\0'));
+    sealed[entry + 0x40] = char(34); // the name's size with its terminator
+    // A workbook with a password has a FILEPASS record among its first ones:
+    // the code page record (type 0x42, two bytes) stands in for one.
+    QByteArray locked = whole;
+    const QByteArray codePage("\x42\x00\x02\x00", 4);
+    ASSERT_GE(locked.indexOf(codePage), 0);
+    locked.replace(locked.indexOf(codePage), 4, QByteArray("\x2F\x00\x02\x00", 4));
+
     const struct {
         const char* name;
         QByteArray bytes;
@@ -228,6 +241,8 @@ TEST_F(SpreadsheetReaderTest, DamagedXlsSaysWhy)
     } cases[] = {
         {"cut.xls", whole.left(whole.size() / 2), "已损坏或不完整"},
         {"nobook.xls", word, "没有 Excel 工作簿"},
+        {"sealed.xlsx", sealed, "设有密码保护"},
+        {"locked.xls", locked, "设有密码保护"},
     };
     for (const auto& c : cases) {
         const QString why = refusal(write(c.name, c.bytes));
