@@ -107,10 +107,11 @@ void BM_ImportProductSheet(benchmark::State& state)
         state.PauseTiming();
         f.clear();
         state.ResumeTiming();
-        QList<QStringList> rows = readSheet(f.workbook);
-        const QStringList titles = rows.takeFirst();
+        const QList<QStringList> sheet = readSheet(f.workbook);
+        const QStringList titles = sheet.value(0);
         const auto outcome = MasterImport::run(f.store->main(), ImportTarget::Products,
-                                               MasterImport::autoMatch(ImportTarget::Products, titles), rows);
+                                               MasterImport::autoMatch(ImportTarget::Products, titles),
+                                               MasterImport::DataRows(sheet));
         imported = outcome.imported;
     }
     state.counters["rows"] = imported;

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git python3
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-    libgl-dev libx11-dev libicu-dev libsqlite3-dev libsodium-dev libopencc-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
+    libgl-dev libx11-dev libicu-dev libsqlite3-dev libsodium-dev libopencc-dev libzint-dev libxlsxwriter-dev libzip-dev
     fonts-noto-cjk poppler-utils qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev python3-xlwt
     postgresql

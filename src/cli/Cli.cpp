@@ -96,8 +96,9 @@ const char* const kUsage =
     "  company show                以 JSON 显示公司信息（图片只给出字节数）\n"
     "  company set FIELD VALUE     修改公司信息的一项文字（如 CPName、CPTel）；改公司全称时打印样式随之保留\n"
     "  developer-word design|add|replace|delete  从标准输入读入打印样式维护口令并保存其散列（空行清除）\n"
-    "  export notes [--from DATE] [--to DATE] [--customer TEXT] --xlsx FILE\n"
-    "                              按送货单列表（送货日期从 DATE 到 DATE，客户名称含 TEXT）导出电子表格\n"
+    "  export notes [--from DATE] [--to DATE] [--customer TEXT] [--with-void] --xlsx FILE\n"
+    "                              按送货单列表（送货日期从 DATE 到 DATE，客户名称含 TEXT）导出电子表格；\n"
+    "                              作废单不在内，--with-void 时也导出作废单\n"
     "  export products|customers --xlsx FILE  导出全部产品或客户资料\n"
     "  calibrate --printer NAME [--left MM] [--top MM] [--page]  本机打印机的校准（毫米，一位小数，正数向右、向下）：\n"
     "                              只给打印机时显示，--left/--top 保存，--page 按校准打印校准页\n"
@@ -802,13 +803,14 @@ int cmdImport(const Context& c)
     if (!reader)
         throw CliError{error};
     const int sheet = sheetName.isEmpty() ? 0 : int(reader->sheetNames().indexOf(sheetName));
-    if (sheet < 0 || reader->sheetNames().isEmpty())
+    if (sheet < 0)
         throw CliError{QStringLiteral("工作表“%1”不存在；文件中的工作表：%2")
                            .arg(sheetName, reader->sheetNames().join(QStringLiteral("、")))};
-    std::optional<QList<QStringList>> rows = reader->rows(sheet, &error);
-    if (!rows)
+    const std::optional<QList<QStringList>> sheetRows = reader->rows(sheet, &error);
+    if (!sheetRows)
         throw CliError{error};
-    const QStringList titles = rows->isEmpty() ? QStringList() : rows->takeFirst();
+    const QStringList titles = sheetRows->value(0);
+    const QList<MasterImport::SheetRow> rows = MasterImport::DataRows(*sheetRows);
     MasterImport::ColumnMap map = MasterImport::autoMatch(target, titles);
     if (numbered)
         map.insert(QStringLiteral("code"), MasterImport::autoNumberColumn);
@@ -817,7 +819,7 @@ int cmdImport(const Context& c)
                                           .arg(MasterImport::fields(target).at(refusal.column == QLatin1String("code") ? 0 : 1)
                                                    .standardTitle)};
     auto store = c.openStore();
-    const MasterImport::Outcome outcome = MasterImport::run(store->main(), target, map, *rows);
+    const MasterImport::Outcome outcome = MasterImport::run(store->main(), target, map, rows);
     c.out << QStringLiteral("已导入 %1 条，失败 %2 条").arg(outcome.imported).arg(outcome.failures.size()) << Qt::endl;
     for (const QString& line : outcome.failures)
         c.out << line << Qt::endl;
@@ -971,6 +973,7 @@ int cmdExport(const Context& c)
     std::optional<QDate> from;
     std::optional<QDate> to;
     QString customer;
+    bool withVoid = false;
     for (int i = 2; i < c.args.size(); ++i) {
         const QString a = c.args.at(i);
         if (a == QLatin1String("--xlsx"))
@@ -981,6 +984,8 @@ int cmdExport(const Context& c)
             to = dateArg(arg(c, ++i, "日期"));
         else if (notes && a == QLatin1String("--customer"))
             customer = arg(c, ++i, "客户名称");
+        else if (notes && a == QLatin1String("--with-void"))
+            withVoid = true;
         else
             throw CliError{QStringLiteral("未知的选项：%1").arg(a)};
     }
@@ -1000,13 +1005,16 @@ int cmdExport(const Context& c)
             conditions.orderTo = to.value_or(QDate(9999, 12, 31));
         }
         conditions.clientName = customer;
+        conditions.withVoid = withVoid;
         SessionSettings settings;
         settings.load(Settings(db));
         written = ExportNoteList(db, conditions, DisplayFormats::fromSession(settings).money, file, &error);
     } else {
         const MasterRecordKind kind =
             what == QLatin1String("products") ? MasterRecordKind::products() : MasterRecordKind::customers();
-        written = ExportMasterRecords(db, kind, file, &error);
+        SessionSettings settings;
+        settings.load(Settings(db));
+        written = ExportMasterRecords(db, kind, DisplayFormats::fromSession(settings), file, &error);
     }
     if (!written)
         throw CliError{error};

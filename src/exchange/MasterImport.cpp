@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,7 @@ struct Row {
     QString code;
     QString name;
     QVariantList values; // the mapped optional fields, in insert order
+    bool numbered = false; // the code comes from the numbering
 };
 
 } // namespace
@@ -112,7 +114,20 @@ MapRefusal checkMap(ImportTarget target, const ColumnMap& map)
     return {};
 }
 
-Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList<QStringList>& rows,
+QList<SheetRow> DataRows(const QList<QStringList>& sheetRows)
+{
+    QList<SheetRow> rows;
+    for (int i = 1; i < sheetRows.size(); ++i)
+        rows.append({i + 1, sheetRows.at(i)});
+    const auto blank = [](const SheetRow& r) {
+        return std::all_of(r.cells.begin(), r.cells.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
+    };
+    while (!rows.isEmpty() && blank(rows.last()))
+        rows.removeLast();
+    return rows;
+}
+
+Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList<SheetRow>& rows,
             const std::function<bool(int rowNumber)>& progress, int batchSize)
 {
     const QString n = noun(target);
@@ -120,6 +135,9 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
     const int codeColumn = map.value(QStringLiteral("code"), -1);
     const int nameColumn = map.value(QStringLiteral("name"), -1);
     const bool numbered = codeColumn == autoNumberColumn;
+    const QString className = target == ImportTarget::Products ? QStringLiteral("B") : QStringLiteral("C");
+    // A row without a code: numbered as a record typed by hand would be.
+    const bool numberEmptyCodes = !numbered && ReadBillFlags(db, className).autoCode;
 
     // The optional fields mapped, in the order of the statement.
     QList<const ImportField*> optional;
@@ -150,6 +168,11 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
         }
         if (row.name.isEmpty()) {
             failures << tag + QStringLiteral("%1名称不能为空！").arg(n);
+            return std::nullopt;
+        }
+        row.numbered = numbered || row.code.isEmpty();
+        if (row.code.isEmpty() && !numbered && !numberEmptyCodes) {
+            failures << tag + QStringLiteral("%1编号不能为空！（系统参数中%1资料不是自动编号）").arg(n);
             return std::nullopt;
         }
         for (const auto& [field, text] : {std::pair{&codeField, row.code}, std::pair{&nameField, row.name}}) {
@@ -188,7 +211,6 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
         db.exec(insert, params);
     };
 
-    const QString className = target == ImportTarget::Products ? QStringLiteral("B") : QStringLiteral("C");
     // The codes of `codes` some record already has, in one statement.
     auto takenAmong = [&](const QStringList& codes) {
         QSet<QString> taken;
@@ -215,34 +237,39 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
         Batch b;
         Transaction batch(db);
         std::optional<BillCodeSequence> sequence;
-        if (numbered)
+        if (numbered || numberEmptyCodes)
             sequence.emplace(db, className);
         QList<std::optional<Row>> prepared;
         QStringList refusals; // a refused row's line, by the row's place in the batch
         QStringList codes;
         for (int i = begin; i < end; ++i) {
             QStringList failures;
-            prepared << prepare(i + 1, rows.at(i), failures);
+            prepared << prepare(rows.at(i).number, rows.at(i).cells, failures);
             refusals << failures.value(0);
-            if (prepared.last() && !numbered)
+            if (prepared.last() && !prepared.last()->numbered)
                 codes << prepared.last()->code;
         }
         QSet<QString> taken = takenAmong(codes);
         b.next = end;
         for (int i = begin; i < end; ++i) {
             const std::optional<Row>& row = prepared.at(i - begin);
+            const QString tag = QStringLiteral("第【%1】行").arg(rows.at(i).number);
             if (!row) {
                 b.failures << refusals.at(i - begin);
-            } else if (numbered) {
+            } else if (row->numbered) {
                 for (int attempt = 0;; ++attempt) {
                     try {
+                        QString code = sequence->next();
+                        while (taken.contains(code)) // a code an earlier row of the sheet brought
+                            code = sequence->next();
                         if (carefully) {
                             Transaction one(db);
-                            store(*row, sequence->next());
+                            store(*row, code);
                             one.commit();
                         } else {
-                            store(*row, sequence->next());
+                            store(*row, code);
                         }
+                        taken.insert(code);
                         break;
                     } catch (const DbError& e) {
                         // A code taken meanwhile by a record typed by hand is skipped.
@@ -252,7 +279,7 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
                 }
                 ++b.imported;
             } else if (taken.contains(row->code)) {
-                b.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
+                b.failures << tag + QStringLiteral("重复的%1编号：").arg(n) + row->code;
             } else {
                 try {
                     if (carefully) {
@@ -267,7 +294,7 @@ Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList
                 } catch (const DbError& e) {
                     if (!carefully || !e.isUniqueViolation())
                         throw;
-                    b.failures << QStringLiteral("重复的%1编号：").arg(n) + row->code;
+                    b.failures << tag + QStringLiteral("重复的%1编号：").arg(n) + row->code;
                 }
             }
             if (progress && !progress(i + 1)) {

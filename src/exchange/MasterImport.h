@@ -50,18 +50,32 @@ struct MapRefusal {
 };
 MapRefusal checkMap(ImportTarget target, const ColumnMap& map);
 
+// A data row of the sheet and its number as the spreadsheet shows it (the
+// titles are row 1).
+struct SheetRow {
+    int number = 0;
+    QStringList cells;
+};
+
+// The data rows under the titles (the first of `sheetRows`, the sheet's
+// rows from row 1), numbered as in the sheet; empty rows at the end, which
+// spreadsheet programs often keep, are left out.
+QList<SheetRow> DataRows(const QList<QStringList>& sheetRows);
+
 struct Outcome {
     int imported = 0;
     QStringList failures; // one line per row that was not imported
 };
 
-// Imports the data rows (the sheet's rows after the titles, numbered from
-// 1). Rows are committed in batches of `batchSize`: an interruption keeps
-// every batch before it and never half of a row. A row whose cell does not
-// fit its field (text in a price, a text too long) is reported and skipped.
-// `progress` is told the number of the row just done; returning false stops
+// Imports the data rows; messages name a row by its number in the sheet.
+// Rows are committed in batches of `batchSize`: an interruption keeps every
+// batch before it and never half of a row. A row whose cell does not fit
+// its field (text in a price, a text too long) is reported and skipped. A
+// row with a name but no code gets the next automatic code when the class
+// is numbered automatically (系统参数, 单据编号规则), and is refused when it
+// is not. `progress` is told how many rows are done; returning false stops
 // after the rows committed so far. Throws DbError when the database fails.
-Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList<QStringList>& rows,
+Outcome run(Database& db, ImportTarget target, const ColumnMap& map, const QList<SheetRow>& rows,
             const std::function<bool(int rowNumber)>& progress = {}, int batchSize = 500);
 
 } // namespace MasterImport

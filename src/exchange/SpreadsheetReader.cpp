@@ -1,5 +1,7 @@
 #include "exchange/SpreadsheetReader.h"
 
+#include "exchange/XlsWorkbook.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
 #include <unicode/ucnv.h>
 #include <zip.h>
 
@@ -179,17 +180,6 @@ struct TextState {
     bool takes() const { return inValue || (inText && !phonetic); }
 };
 
-bool isDateFormatCode(const QString& code)
-{
-    // Quoted texts, escaped characters and bracketed parts ([Red], [$-804])
-    // say nothing about dates; elapsed-time codes ([h]) do.
-    static const QRegularExpression noise(QStringLiteral(R"("[^"]*"|\\.|\[(?![hHmMsS]+\])[^\]]*\])"));
-    QString bare = code;
-    bare.remove(noise);
-    static const QRegularExpression dateLetters(QStringLiteral("[dDmMyYhHsS]"));
-    return bare.contains(dateLetters) && !bare.contains(QLatin1String("General"), Qt::CaseInsensitive);
-}
-
 class XlsxReader : public SpreadsheetReader {
 public:
     static std::unique_ptr<SpreadsheetReader> open(const QString& path, QString* error)
@@ -197,6 +187,10 @@ public:
         auto reader = std::unique_ptr<XlsxReader>(new XlsxReader(path));
         if (!reader->m_zip.isOpen() || !reader->load()) {
             *error = QStringLiteral("文件“%1”已损坏或不完整，无法读取。").arg(shown(path));
+            return nullptr;
+        }
+        if (reader->m_names.isEmpty()) {
+            *error = QStringLiteral("文件“%1”中没有工作表。").arg(shown(path));
             return nullptr;
         }
         return reader;
@@ -422,7 +416,7 @@ private:
             if (xml.isStartElement()) {
                 if (xml.name() == u"numFmt") {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    if (isDateFormatCode(xml.attributes().value(QLatin1String("formatCode")).toString()))
+                    if (IsDateFormatCode(xml.attributes().value(QLatin1String("formatCode")).toString()))
                         dateFormats.insert(id);
                     else
                         dateFormats.remove(id);
@@ -519,85 +513,78 @@ private:
 
 class XlsReader : public SpreadsheetReader {
 public:
-    static std::unique_ptr<SpreadsheetReader> open(const QString& path, QString* error)
+    static std::unique_ptr<SpreadsheetReader> open(const QString& path, const QByteArray& bytes, QString* error)
     {
-        const void* handle = nullptr;
-        if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-            if (handle)
-                freexl_close(handle);
-            *error = QStringLiteral("文件“%1”无法读取：它已损坏、已加密，或不是 Excel 文件。").arg(shown(path));
+        QString why;
+        auto book = XlsWorkbook::open(bytes, &why);
+        if (!book) {
+            *error = QStringLiteral("文件“%1”无法读取：%2。").arg(shown(path), why);
             return nullptr;
         }
-        unsigned int protection = 0;
-        if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-            && protection == FREEXL_BIFF_OBFUSCATED) {
-            freexl_close(handle);
-            *error = QStringLiteral("文件“%1”设有密码保护，请在表格程序中取消密码后再导入。").arg(shown(path));
+        if (book->sheetNames().isEmpty()) {
+            *error = QStringLiteral("文件“%1”中没有工作表。").arg(shown(path));
             return nullptr;
         }
-        auto reader = std::unique_ptr<XlsReader>(new XlsReader(handle));
-        unsigned int count = 0;
-        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-        for (unsigned int i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
-            reader->m_names << (name ? QString::fromUtf8(name) : QStringLiteral("Sheet%1").arg(i + 1));
-        }
-        return reader;
+        return std::unique_ptr<SpreadsheetReader>(new XlsReader(std::move(book)));
     }
 
-    ~XlsReader() override { freexl_close(m_handle); }
-
-    QStringList sheetNames() const override { return m_names; }
+    QStringList sheetNames() const override { return m_book->sheetNames(); }
 
     bool readRows(int sheet, const RowHandler& row, QString* error) const override
     {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (sheet < 0 || sheet >= m_names.size()
-            || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(sheet)) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK) {
-            *error = QStringLiteral("工作表无法读取。");
+        XlsWorkbook::Sheet cells;
+        QString why;
+        if (!m_book->readSheet(sheet, cells, &why)) {
+            *error = why + QStringLiteral("。");
             return false;
         }
-        for (unsigned int r = 0; r < rows; ++r) {
-            QStringList cells;
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_handle, r, c, &cell) != FREEXL_OK) {
-                    *error = QStringLiteral("工作表第%1行无法读取，文件可能已损坏。").arg(r + 1);
-                    return false;
-                }
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    setCell(cells, c, QString::number(cell.value.int_value));
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    setCell(cells, c, numberText(cell.value.double_value));
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    setCell(cells, c, QString::fromUtf8(cell.value.text_value));
-                    break;
-                default:
-                    break;
-                }
-            }
-            dropTrailingEmpty(cells);
-            if (!row(int(r) + 1, cells))
+        // A merged range shows its top-left value in every cell.
+        for (const XlsWorkbook::Sheet::Range& m : std::as_const(cells.merges)) {
+            if (qint64(m.lastRow - m.firstRow + 1) * (m.lastColumn - m.firstColumn + 1) > 100000)
+                continue;
+            const auto topRow = cells.rows.constFind(m.firstRow);
+            if (topRow == cells.rows.cend() || !topRow->contains(m.firstColumn))
+                continue;
+            const XlsWorkbook::Cell value = topRow->value(m.firstColumn);
+            for (int r = m.firstRow; r <= m.lastRow; ++r)
+                for (int c = m.firstColumn; c <= m.lastColumn; ++c)
+                    if (r != m.firstRow || c != m.firstColumn)
+                        cells.rows[r][c] = value;
+        }
+        int next = 0; // rows the sheet skips are empty rows
+        for (auto it = cells.rows.cbegin(); it != cells.rows.cend(); ++it) {
+            for (; next < it.key(); ++next)
+                if (!row(next + 1, {}))
+                    return true;
+            QStringList texts;
+            for (auto c = it->cbegin(); c != it->cend(); ++c)
+                setCell(texts, c.key(), cellText(*c));
+            dropTrailingEmpty(texts);
+            next = it.key() + 1;
+            if (!row(next, texts))
                 return true;
         }
         return true;
     }
 
 private:
-    explicit XlsReader(const void* handle) : m_handle(handle) {}
+    explicit XlsReader(std::unique_ptr<XlsWorkbook> book) : m_book(std::move(book)) {}
 
-    const void* m_handle;
-    QStringList m_names;
+    static QString cellText(const XlsWorkbook::Cell& cell)
+    {
+        switch (cell.kind) {
+        case XlsWorkbook::Cell::Number:
+            return numberText(cell.number);
+        case XlsWorkbook::Cell::Date:
+            return serialDateText(cell.number);
+        case XlsWorkbook::Cell::Boolean:
+            return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        default:
+            return cell.text;
+        }
+    }
+
+    std::unique_ptr<XlsWorkbook> m_book;
 };
 
 // ---------------------------------------------------------------------- csv
@@ -620,12 +607,18 @@ std::optional<QString> decodeGb18030(const QByteArray& bytes)
     return text;
 }
 
-QList<QStringList> parseCsv(const QString& text)
+// The rows of a CSV text as spreadsheet programs read it: a quote opens a
+// quoted cell only at the start of a cell (elsewhere it is a character),
+// and a quoted cell may hold separators, quotes ("") and line breaks. A
+// quote left open swallows the rest of the file into one cell, so such a
+// file is refused: `openQuoteRow` gets the row (from 1) where it opened.
+std::optional<QList<QStringList>> parseCsv(const QString& text, int* openQuoteRow)
 {
     QList<QStringList> rows;
     QStringList cells;
     QString cell;
     bool quoted = false;
+    bool cellStarted = false; // a character or a quote of the cell was read
     bool any = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
@@ -642,27 +635,34 @@ QList<QStringList> parseCsv(const QString& text)
             }
             continue;
         }
-        if (ch == u'"') {
+        if (ch == u'"' && !cellStarted) {
             quoted = true;
+            cellStarted = true;
             any = true;
+            *openQuoteRow = int(rows.size()) + 1;
         } else if (ch == u',') {
             cells << cell;
             cell.clear();
+            cellStarted = false;
             any = true;
         } else if (ch == u'\n' || ch == u'\r') {
             if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             cells << cell;
             cell.clear();
+            cellStarted = false;
             dropTrailingEmpty(cells);
             rows << cells;
             cells.clear();
             any = false;
         } else {
             cell += ch;
+            cellStarted = true;
             any = true;
         }
     }
+    if (quoted)
+        return std::nullopt;
     if (any || !cell.isEmpty()) {
         cells << cell;
         dropTrailingEmpty(cells);
@@ -699,8 +699,17 @@ public:
             *error = QStringLiteral("文件“%1”不是表格文件。").arg(shown(path));
             return nullptr;
         }
+        int openQuoteRow = 0;
+        std::optional<QList<QStringList>> rows = parseCsv(text, &openQuoteRow);
+        if (!rows) {
+            *error = QStringLiteral("文件“%1”第%2行的引号没有结束：从这里起的内容都会读进一个格子。"
+                                    "请在表格程序中检查这一行的引号后再导入。")
+                         .arg(shown(path))
+                         .arg(openQuoteRow);
+            return nullptr;
+        }
         auto reader = std::unique_ptr<CsvReader>(new CsvReader);
-        reader->m_rows = parseCsv(text);
+        reader->m_rows = std::move(*rows);
         reader->m_name = QFileInfo(path).completeBaseName();
         return reader;
     }
@@ -744,7 +753,11 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString& path, 
         return XlsxReader::open(path, &why);
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         // Also an encrypted .xlsx, which is kept in the same container.
-        return XlsReader::open(path, &why);
+        if (file.size() > 512LL * 1024 * 1024) {
+            why = QStringLiteral("文件“%1”太大，无法导入。").arg(shown(path));
+            return nullptr;
+        }
+        return XlsReader::open(path, file.readAll(), &why);
     }
     if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         if (file.size() > 512LL * 1024 * 1024) {

@@ -1,14 +1,19 @@
 #include "exchange/SpreadsheetWriter.h"
 
 #include "core/DateDisplay.h"
+#include "core/NumberFormat.h"
 #include "store/Dialect.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace qm {
@@ -86,10 +91,44 @@ int DisplayWidth(const QString& text)
     return units;
 }
 
-int NumberWidth(double value)
+// The figure a stored double stands for: sums of binary fractions carry
+// noise in the sixteenth digit (92722.40000000001), which a cell would keep
+// and show.
+double Clean(double value)
 {
+    if (!std::isfinite(value) || value == 0)
+        return value;
     char buffer[32];
-    return std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return std::strtod(buffer, nullptr);
+}
+
+int NumberWidth(double value, const QString& mask)
+{
+    return int(FormatNumber(value, mask).size());
+}
+
+// A footer text that shows a number ("1,283,836.32", "-5", "73"): its value
+// and, for a footer without a mask, a format that shows it the same way.
+std::optional<std::pair<double, QString>> FooterNumber(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(R"(^-?(\d{1,3}(,\d{3})+|\d+)(\.(\d+))?$)"));
+    const QRegularExpressionMatch m = shape.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString bare = text.trimmed();
+    bare.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = bare.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    QString format;
+    const qsizetype decimals = m.captured(4).size();
+    if (text.contains(QLatin1Char(',')) || decimals > 0)
+        format = QStringLiteral("%1%2").arg(text.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"),
+                                            decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0'))
+                                                         : QString());
+    return std::pair{Clean(value), format};
 }
 
 // A numeric cell's value; nothing when the stored value is no number (a
@@ -181,10 +220,39 @@ private:
 class SheetWriting {
 public:
     SheetWriting(lxw_workbook* book, lxw_worksheet* sheet, int columns)
-        : m_sheet(sheet), m_widths(columns, 0)
+        : m_book(book), m_sheet(sheet), m_widths(columns, 0)
     {
         m_centred = workbook_add_format(book);
         format_set_align(m_centred, LXW_ALIGN_CENTER);
+    }
+
+    // One format object per number format, made when first needed.
+    lxw_format* format(const QString& numberFormat)
+    {
+        if (numberFormat.isEmpty())
+            return nullptr;
+        lxw_format*& f = m_formats[numberFormat];
+        if (!f) {
+            f = workbook_add_format(m_book);
+            format_set_num_format(f, numberFormat.toUtf8().constData());
+        }
+        return f;
+    }
+
+    // `shown` is how wide the cell shows, for the column's width.
+    void number(lxw_row_t row, int column, double value, const QString& numberFormat, int shown)
+    {
+        check(worksheet_write_number(m_sheet, row, lxw_col_t(column), value, format(numberFormat)));
+        widen(column, shown);
+    }
+
+    void date(lxw_row_t row, int column, const QDate& day, const QTime& time, const QString& numberFormat,
+              const QString& shown)
+    {
+        lxw_datetime when = {day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                             double(time.second())};
+        check(worksheet_write_datetime(m_sheet, row, lxw_col_t(column), &when, format(numberFormat)));
+        widen(column, DisplayWidth(shown));
     }
 
     // Merged cells spread their text over several columns and do not widen
@@ -200,12 +268,6 @@ public:
                                      centred ? m_centred : nullptr));
         if (measured)
             widen(column, DisplayWidth(text));
-    }
-
-    void number(lxw_row_t row, int column, double value)
-    {
-        check(worksheet_write_number(m_sheet, row, lxw_col_t(column), value, nullptr));
-        widen(column, NumberWidth(value));
     }
 
     void merge(lxw_row_t firstRow, int firstColumn, lxw_row_t lastRow, int lastColumn)
@@ -239,8 +301,10 @@ private:
             m_error = rc;
     }
 
+    lxw_workbook* m_book;
     lxw_worksheet* m_sheet;
     lxw_format* m_centred;
+    QHash<QString, lxw_format*> m_formats;
     QList<int> m_widths;
     lxw_error m_error = LXW_NO_ERROR;
 };
@@ -282,6 +346,48 @@ QString SpreadsheetWriter::cellText(const QVariant& value, ColumnKind kind)
     }
 }
 
+QString SpreadsheetWriter::numberFormat(const QString& mask, ColumnKind kind)
+{
+    const bool dated = kind == ColumnKind::Date || kind == ColumnKind::DateTime;
+    if (!dated) {
+        // The grid's masks are written as spreadsheet formats already, but
+        // for texts quoted with ' where a spreadsheet wants ".
+        QString format = mask;
+        bool quoted = false;
+        for (QChar& c : format) {
+            if (c == u'"')
+                quoted = !quoted;
+            else if (c == u'\'' && !quoted)
+                c = u'"';
+        }
+        return format;
+    }
+    QString pattern = mask;
+    if (pattern.isEmpty()) {
+        pattern = DateDisplay::shortFormat();
+        if (kind == ColumnKind::DateTime)
+            pattern += QStringLiteral(" HH:mm:ss");
+    }
+    // Qt's date letters to the spreadsheet's (months and minutes are both
+    // "m" there, told apart by the hours and seconds around them); every
+    // other character is literal (escaped but for the usual separators).
+    QString format;
+    bool quoted = false;
+    for (const QChar c : std::as_const(pattern)) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && QStringLiteral("yMdHhms").contains(c)) {
+            format += c == u'M' ? u'm' : c == u'H' ? u'h' : c;
+        } else if (QStringLiteral(" -/:.,").contains(c)) {
+            format += c;
+        } else {
+            format += u'\\';
+            format += c;
+        }
+    }
+    return format;
+}
+
 QString SpreadsheetWriter::sheetName(const QString& title)
 {
     QString name = title;
@@ -317,22 +423,39 @@ bool SpreadsheetWriter::write(const QString& path, const SheetTable& table, Shee
     out.text(0, 0, table.title, n > 1, false);
     if (n > 1)
         out.merge(0, 0, 0, n - 1);
+    lxw_row_t top = 1; // the first title row
+    for (const QString& note : table.notes) {
+        out.text(top, 0, note, false, false);
+        if (n > 1)
+            out.merge(top, 0, top, n - 1);
+        ++top;
+    }
 
     const TitleLayout titles = LayOutTitles(table.columns);
     for (int j = 0; j < n; ++j)
-        out.text(1, j, titles.upper.at(j), titles.upperCentred.at(j), !titles.upperSpread.at(j));
+        out.text(top, j, titles.upper.at(j), titles.upperCentred.at(j), !titles.upperSpread.at(j));
     for (const TitleLayout::Run& run : titles.groups)
         if (run.last > run.first)
-            out.merge(1, run.first, 1, run.last);
-    lxw_row_t row = 2;
+            out.merge(top, run.first, top, run.last);
+    lxw_row_t row = top + 1;
     if (titles.twoLevel) {
         for (int j = 0; j < n; ++j)
             if (titles.spans.at(j) == 2)
-                out.merge(1, j, 2, j);
+                out.merge(top, j, top + 1, j);
         for (int j = 0; j < n; ++j)
-            out.text(2, j, titles.lower.at(j), titles.lowerCentred.at(j));
-        row = 3;
+            out.text(top + 1, j, titles.lower.at(j), titles.lowerCentred.at(j));
+        row = top + 2;
     }
+
+    // Each column's number format, by the kind its values turn out to have.
+    QHash<std::pair<int, int>, QString> formats;
+    auto formatOf = [&](int j, ColumnKind kind) -> const QString& {
+        const auto key = std::pair{j, int(kind)};
+        auto it = formats.find(key);
+        if (it == formats.end())
+            it = formats.insert(key, numberFormat(table.columns.at(j).mask, kind));
+        return *it;
+    };
 
     QVariantList values;
     int written = 0;
@@ -341,13 +464,26 @@ bool SpreadsheetWriter::write(const QString& path, const SheetTable& table, Shee
             const QVariant& value = values.at(j);
             if (value.isNull())
                 continue;
-            ColumnKind kind = table.columns.at(j).kind;
+            const SheetColumn& column = table.columns.at(j);
+            ColumnKind kind = column.kind;
             if (kind == ColumnKind::Auto)
                 kind = KindOfType(value.metaType());
-            if (const std::optional<double> number = NumberOf(value, kind))
-                out.number(row, j, *number);
-            else
+            if (kind == ColumnKind::Date || kind == ColumnKind::DateTime) {
+                QDate day;
+                QTime time(0, 0);
+                if (SplitStamp(value, &day, &time) && day.year() >= 1900) {
+                    if (kind == ColumnKind::Date)
+                        time = QTime(0, 0);
+                    out.date(row, j, day, time, formatOf(j, kind), cellText(value, kind));
+                    continue;
+                }
+            }
+            if (const std::optional<double> number = NumberOf(value, kind)) {
+                const double figure = Clean(*number);
+                out.number(row, j, figure, formatOf(j, kind), NumberWidth(figure, column.mask));
+            } else {
                 out.text(row, j, cellText(value, kind));
+            }
         }
         ++row;
         if (++written % kProgressEvery == 0 && progress)
@@ -356,9 +492,19 @@ bool SpreadsheetWriter::write(const QString& path, const SheetTable& table, Shee
     if (progress)
         progress(written);
 
+    // Totals are numbers in the footer's format; other footer texts stay text.
     for (const QStringList& footer : table.footers) {
-        for (int j = 0; j < n && j < footer.size(); ++j)
-            out.text(row, j, footer.at(j));
+        for (int j = 0; j < n && j < footer.size(); ++j) {
+            const SheetColumn& column = table.columns.at(j);
+            const auto number = FooterNumber(footer.at(j));
+            if (!number) {
+                out.text(row, j, footer.at(j));
+                continue;
+            }
+            const QString mask = !column.footerMask.isEmpty() ? column.footerMask : column.mask;
+            const QString format = !mask.isEmpty() ? numberFormat(mask, ColumnKind::Number) : number->second;
+            out.number(row, j, number->first, format, int(footer.at(j).size()));
+        }
         ++row;
     }
     out.fitColumns();

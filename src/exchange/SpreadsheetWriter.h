@@ -16,18 +16,28 @@ struct SheetColumn {
     // "上|下" gives a two-level title: equal upper parts of adjacent
     // columns share one merged cell.
     QString title;
-    // Integers and floating numbers become numeric cells; every other kind
-    // (codes, texts, dates, yes/no) text cells, so "0012" stays "0012".
-    // Auto goes by each value's own type.
+    // Integers and floating numbers become numeric cells, dates date cells
+    // shown in the seat's date format; every other kind (codes, texts,
+    // yes/no) text cells, so "0012" stays "0012". Auto goes by each value's
+    // own type.
     ColumnKind kind = ColumnKind::Text;
+    // The grid's display mask ("#,##0.00", "0%", a date pattern such as
+    // "yyyy年M月d日"), kept as the cells' number format; the footer's own.
+    QString mask;
+    QString footerMask;
 };
 
 // What an export writes above and under the rows.
 struct SheetTable {
     // Row 1 (merged and centred over every column), the worksheet's name.
     QString title;
+    // Lines under the title, each over every column: what the rows are of
+    // (a statistic's period and conditions).
+    QStringList notes;
     QList<SheetColumn> columns;
     // Rows under the data, as the grid displays them: one text per column.
+    // A text that is a number ("1,283,836.32") becomes a number cell in the
+    // column's footer format.
     QList<QStringList> footers;
 };
 
@@ -72,6 +82,9 @@ public:
     // The text a text cell gets for a stored value of a column of `kind`:
     // dates in the seat's date format, yes as the grid's check mark.
     static QString cellText(const QVariant& value, ColumnKind kind);
+    // The spreadsheet number format of a grid mask or a date pattern
+    // ("yyyy-MM-dd" → "yyyy-mm-dd", "yyyy年M月d日" → "yyyy\年m\月d\日").
+    static QString numberFormat(const QString& mask, ColumnKind kind);
     // The worksheet name for a title: characters a sheet name cannot hold
     // become "_", at most 31 characters, "Sheet1" when nothing is left.
     static QString sheetName(const QString& title);

@@ -126,7 +126,10 @@ QString whereClause(const Dialect& dialect, const NoteListConditions& c, Reading
         w.add(QStringLiteral("a.sh = -1"));
     if (c.paid)
         w.add(QStringLiteral("a.sk = -1"));
-    w.add(c.voided ? QStringLiteral("a.zf = -1") : QStringLiteral("a.zf = 0"));
+    if (c.voided)
+        w.add(QStringLiteral("a.zf = -1"));
+    else if (!c.withVoid)
+        w.add(QStringLiteral("a.zf = 0"));
     if (c.hidePaid)
         w.add(QStringLiteral("a.sk = 0"));
     if (c.hideSigned)

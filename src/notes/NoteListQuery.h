@@ -41,6 +41,8 @@ struct NoteListConditions {
     bool signedBack = false; // "已签回"
     bool paid = false;       // "已收款"
     bool voided = false;     // "已作废": only void notes; otherwise none of them
+    // Void notes among the others (the command line's export --with-void).
+    bool withVoid = false;
 
     // The operator's name when they may see only their own notes; empty: everybody's.
     QString ownerName;

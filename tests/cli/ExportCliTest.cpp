@@ -19,12 +19,12 @@ protected:
         return test::RunCli(QStringLiteral(QUILLMARK_CLI), args, scratch->serverSpec());
     }
     void note(const QString& code, const QString& clientCode, const QString& client, const QDate& date, double total,
-              int printed)
+              int printed, int voided = 0)
     {
         db->exec(QStringLiteral("INSERT INTO xsfh (code, clientcode, clientname, username, orderdate, makedate, dy, sh, "
-                                "sk, zf, Total, fYSMoney) VALUES (?, ?, ?, '系统管理员', ?, ?, ?, 0, 0, 0, ?, ?)"),
+                                "sk, zf, Total, fYSMoney) VALUES (?, ?, ?, '系统管理员', ?, ?, ?, 0, 0, ?, ?, ?)"),
                  {code, clientCode, client, db->dialect().toDb(date.startOfDay()),
-                  db->dialect().toDb(QDateTime(date, QTime(9, 30))), printed, total, total});
+                  db->dialect().toDb(QDateTime(date, QTime(9, 30))), printed, voided, total, total});
     }
 
     QTemporaryDir dir;
@@ -54,20 +54,55 @@ TEST_P(ExportCliTest, NotesAreExportedAsTheListLaysThemOutForTheConditionsGiven)
     EXPECT_EQ(d.cell("A4").type, QStringLiteral("s"));
     EXPECT_EQ(d.text("A4"), QStringLiteral("0012"));
     EXPECT_EQ(d.text("E4"), QStringLiteral("N1"));
-    EXPECT_EQ(d.text("F4"), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(d.cell("F4").type, QStringLiteral("n"));
+    EXPECT_EQ(d.text("F4"), QStringLiteral("45352")); // 2024-03-01
+    EXPECT_EQ(d.cell("F4").format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(d.cell("V4").type, QStringLiteral("n")); // 制单日期 09:30
+    EXPECT_EQ(d.text("V4").left(11), QStringLiteral("45352.39583"));
+    EXPECT_EQ(d.cell("V4").format, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     EXPECT_EQ(d.text("G4"), QStringLiteral("√"));
     EXPECT_EQ(d.cell("N4").type, QStringLiteral("n"));
     EXPECT_EQ(d.text("N4"), QStringLiteral("100.5"));
-    // The footer row: the count and the sums as the list shows them.
+    EXPECT_EQ(d.cell("N4").format, QStringLiteral("###0.00")) << "the firm's money format";
+    // The footer row: the count and the sums, numbers in the list's format.
     EXPECT_EQ(d.text("B5"), QStringLiteral("合计："));
+    EXPECT_EQ(d.cell("E5").type, QStringLiteral("n"));
     EXPECT_EQ(d.text("E5"), QStringLiteral("1"));
-    EXPECT_TRUE(d.text("N5").startsWith(QStringLiteral("100.5"))) << d.text("N5").toStdString();
+    EXPECT_EQ(d.cell("N5").type, QStringLiteral("n"));
+    EXPECT_EQ(d.text("N5"), QStringLiteral("100.5"));
+    EXPECT_EQ(d.cell("N5").format, QStringLiteral("###0.00"));
     EXPECT_EQ(d.lastRow(), 5);
 
-    // Without conditions: every note.
+    // Without conditions: every note but the void ones, unless asked for.
+    note("N4", "0014", "丙公司", QDate(2024, 4, 2), 0.1, 0);
+    note("N5", "0014", "丙公司", QDate(2024, 4, 3), 0.2, 0);
+    note("N6", "0014", "丙公司", QDate(2024, 4, 4), 50, 0, -1);
     ASSERT_EQ(cli({"export", "notes", "--xlsx", file}).exitCode, 0);
-    EXPECT_EQ(test::ReadXlsx(file).text("E5"), QStringLiteral("N2"));
-    EXPECT_EQ(test::ReadXlsx(file).text("E7"), QStringLiteral("3"));
+    const test::XlsxDump all = test::ReadXlsx(file);
+    EXPECT_EQ(all.text("E5"), QStringLiteral("N2"));
+    EXPECT_EQ(all.text("E9"), QStringLiteral("5"));
+    EXPECT_EQ(all.text("N9").toDouble(), 127.8) << "no binary noise in the sum";
+    ASSERT_EQ(cli({"export", "notes", "--with-void", "--xlsx", file}).exitCode, 0);
+    const test::XlsxDump withVoid = test::ReadXlsx(file);
+    EXPECT_EQ(withVoid.text("E9"), QStringLiteral("N6"));
+    EXPECT_EQ(withVoid.text("J9"), QStringLiteral("√")) << "marked void";
+    EXPECT_EQ(withVoid.text("E10"), QStringLiteral("6"));
+    EXPECT_EQ(withVoid.text("N10").toDouble(), 177.8);
+}
+
+// Texts that a spreadsheet would take for a formula stay texts.
+TEST_P(ExportCliTest, FormulaLikeTextsStayText)
+{
+    db->exec("INSERT INTO Client (code, name, tel, address, Flags) VALUES ('=1+1', '+甲', '-5', '@地址', -1)");
+    const QString file = dir.filePath("customers.xlsx");
+    ASSERT_EQ(cli({"export", "customers", "--xlsx", file}).exitCode, 0);
+    const test::XlsxDump d = test::ReadXlsx(file);
+    QStringList texts;
+    for (const QString ref : {"A3", "B3", "E3", "H3"}) {
+        EXPECT_EQ(d.cell(ref).type, QStringLiteral("s")) << ref.toStdString();
+        texts << d.text(ref);
+    }
+    EXPECT_EQ(texts, (QStringList{"=1+1", "+甲", "-5", "@地址"}));
 }
 
 TEST_P(ExportCliTest, ProductsAndCustomers)
@@ -86,6 +121,7 @@ TEST_P(ExportCliTest, ProductsAndCustomers)
     EXPECT_EQ(p.text("A3"), QStringLiteral("0012"));
     EXPECT_EQ(p.cell("G3").type, QStringLiteral("n"));
     EXPECT_EQ(p.text("G3"), QStringLiteral("2.5"));
+    EXPECT_EQ(p.cell("G3").format, QStringLiteral("###0.00")) << "the firm's price format";
 
     const test::XlsxDump c = test::ReadXlsx(customers);
     EXPECT_EQ(c.text("A1"), QStringLiteral("客户资料管理"));

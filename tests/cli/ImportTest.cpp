@@ -37,7 +37,7 @@ TEST_P(ImportTest, StandardTitlesImportAndFailuresAreListed)
     const test::CliResult r = cli({"import", "products", products});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts),
-              (QStringList{"已导入 1 条，失败 2 条", "第【2】行产品名称不能为空！", "第【3】行预售价“贵”不是有效的数字！"}));
+              (QStringList{"已导入 1 条，失败 2 条", "第【3】行产品名称不能为空！", "第【4】行预售价“贵”不是有效的数字！"}));
     QSqlQuery q = db->query("SELECT code, name, unit, tysj FROM ItemCode");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "0012");
@@ -53,6 +53,23 @@ TEST_P(ImportTest, StandardTitlesImportAndFailuresAreListed)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE tel IN ('123', '456') AND code <> ''").toInt(), 2);
 }
 
+// A sheet LibreOffice saved as .xls, with empty text cells, a blank row and
+// a merged range.
+TEST_P(ImportTest, SheetSavedByLibreOfficeImports)
+{
+    const test::CliResult r = cli({"import", "products", QStringLiteral(QM_EXCHANGE_FIXTURES "/lo-products.xls")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"已导入 2 条，失败 2 条", "第【4】行产品编号和产品名称不能为空！",
+                           // C5:D5 are merged: the price column shows the spec too.
+                           "第【5】行预售价“48mm×100m”不是有效的数字！"}));
+    QSqlQuery q = db->query("SELECT code, name, spec, tysj FROM ItemCode ORDER BY code");
+    QStringList stored;
+    while (q.next())
+        stored << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join('|');
+    EXPECT_EQ(stored, (QStringList{"0012|螺丝||12.5", "P02|螺母|M6|3"}));
+}
+
 TEST_P(ImportTest, UnreadableFilesAndMissingTitlesAreRefused)
 {
     const struct {
@@ -64,6 +81,9 @@ TEST_P(ImportTest, UnreadableFilesAndMissingTitlesAreRefused)
         {{"import", "products", sheet("untitled.csv", "a,b\n1,2\n")}, "必须指定那一列为产品编号！"},
         {{"import", "customers", sheet("c.csv", "客户编号\n1\n")}, "必须指定那一列为客户名称！"},
         {{"import", "products", sheet("s.csv", "产品编号,产品名称\n"), "--sheet", "第二页"}, "工作表“第二页”不存在"},
+        // A quote left open would read every later row into one name.
+        {{"import", "products", sheet("q.csv", "产品编号,产品名称\nP1,螺丝\nP2,\"螺母\nP3,垫片\nP4,弹簧\n")},
+         "第3行的引号没有结束"},
         {{"import", "orders", "x.csv"}, "只能导入 products 或 customers"},
     };
     for (const auto& c : cases) {

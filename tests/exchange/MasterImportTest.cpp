@@ -17,6 +17,11 @@ protected:
             result << q.value(0).toString();
         return result;
     }
+    // The rows of a sheet under the standard titles, numbered as the sheet does.
+    static QList<MasterImport::SheetRow> sheet(const QList<QStringList>& rows, const QStringList& titles = productTitles())
+    {
+        return MasterImport::DataRows(QList<QStringList>{titles} + rows);
+    }
     static const QStringList& productTitles()
     {
         static const QStringList titles = {"产品编号", "产品名称", "规格", "颜色", "类别", "单位", "预售价", "成本价", "备注"};
@@ -41,24 +46,31 @@ TEST_P(MasterImportTest, StandardTitlesMapEveryFieldAndTheMapIsChecked)
     EXPECT_TRUE(MasterImport::checkMap(ImportTarget::Products, map).text.isEmpty());
 }
 
-TEST_P(MasterImportTest, BadRowsAreReportedByNumberAndTheRestIsImported)
+TEST_P(MasterImportTest, BadRowsAreReportedByTheirSheetRowAndTheRestIsImported)
 {
     const QList<QStringList> rows = {
-        {"P01", "螺丝", "M6", "黑", "五金", "个", "1,200.5", "0.8", "常用"},
+        {"P01", "螺丝", "M6", "黑", "五金", "个", "1,200.5", "0.8", "常用"}, // sheet row 2
         {"P02", ""},
+        {},
         {"", "  "},
         {"P03", "螺母", "", "", "", "", "十元"},
         {"P01", "重复螺丝"},
         {"P04", QString(101, QChar(u'长'))},
         {"", "无编号"},
         {"P05", "垫片", "", "", "", "", ""},
+        {"CP0002", "占了自动编号的下一个"},
+        {"", "又一个无编号"}, // sheet row 12
+        {},
+        {"", " "},
     };
     const auto map = MasterImport::autoMatch(ImportTarget::Products, productTitles());
-    const MasterImport::Outcome out = MasterImport::run(store->main(), ImportTarget::Products, map, rows, {}, 3);
-    EXPECT_EQ(out.imported, 3);
-    EXPECT_EQ(out.failures, (QStringList{"第【2】行产品名称不能为空！", "第【3】行产品编号和产品名称不能为空！",
-                                         "第【4】行预售价“十元”不是有效的数字！", "重复的产品编号：P01",
-                                         "第【6】行产品名称超过100个字符！"}));
+    const QList<MasterImport::SheetRow> data = sheet(rows);
+    ASSERT_EQ(data.size(), 11); // the empty rows at the end are no data
+    const MasterImport::Outcome out = MasterImport::run(store->main(), ImportTarget::Products, map, data, {}, 3);
+    EXPECT_EQ(out.imported, 5);
+    EXPECT_EQ(out.failures, (QStringList{"第【3】行产品名称不能为空！", "第【4】行产品编号和产品名称不能为空！",
+                                         "第【5】行产品编号和产品名称不能为空！", "第【6】行预售价“十元”不是有效的数字！",
+                                         "第【7】行重复的产品编号：P01", "第【8】行产品名称超过100个字符！"}));
     QSqlQuery q = store->main().query("SELECT name, spec, tysj, cbj, Spell, Flags, parent FROM ItemCode WHERE code = 'P01'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "螺丝");
@@ -69,23 +81,41 @@ TEST_P(MasterImportTest, BadRowsAreReportedByNumberAndTheRestIsImported)
     EXPECT_NE(q.value(5).toInt(), 0);
     EXPECT_EQ(q.value(6).toString(), "五金");
     EXPECT_TRUE(store->main().scalar("SELECT tysj FROM ItemCode WHERE code = 'P05'").isNull());
-    EXPECT_EQ(store->main().scalar("SELECT name FROM ItemCode WHERE code = ''").toString(), "无编号");
+    // Products are numbered automatically: a row without a code gets the
+    // next number, passing the one a row of the sheet brought.
+    EXPECT_EQ(store->main().scalar("SELECT name FROM ItemCode WHERE code = 'CP0001'").toString(), "无编号");
+    EXPECT_EQ(store->main().scalar("SELECT name FROM ItemCode WHERE code = 'CP0003'").toString(), "又一个无编号");
+    EXPECT_EQ(count("ItemCode WHERE code IS NULL OR code = ''"), 0);
 
-    // The same sheet again imports nothing: every code is taken.
-    const MasterImport::Outcome again = MasterImport::run(store->main(), ImportTarget::Products, map, {rows[0], rows[7]});
-    EXPECT_EQ(again.imported, 0);
-    EXPECT_EQ(again.failures, (QStringList{"重复的产品编号：P01", "重复的产品编号：P05"}));
+    // The same sheet again imports no coded row: every code is taken.
+    const MasterImport::Outcome again =
+        MasterImport::run(store->main(), ImportTarget::Products, map, sheet({rows[0], {"P06", "新"}, rows[8]}));
+    EXPECT_EQ(again.imported, 1);
+    EXPECT_EQ(again.failures, (QStringList{"第【2】行重复的产品编号：P01", "第【4】行重复的产品编号：P05"}));
+}
+
+// Without automatic numbering a row must bring its code.
+TEST_P(MasterImportTest, ARowWithoutACodeIsRefusedWhenCodesAreTypedByHand)
+{
+    store->main().exec("UPDATE BillInfo SET A_AutoCode = 0 WHERE A_ClassName = 'C'");
+    const QStringList titles = {"客户编号", "客户名称"};
+    const auto map = MasterImport::autoMatch(ImportTarget::Customers, titles);
+    const auto out = MasterImport::run(store->main(), ImportTarget::Customers, map,
+                                       sheet({{"K1", "甲公司"}, {" ", "乙公司"}}, titles));
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_EQ(out.failures, QStringList{"第【3】行客户编号不能为空！（系统参数中客户资料不是自动编号）"});
+    EXPECT_EQ(codes("Client"), QStringList{"K1"});
 }
 
 TEST_P(MasterImportTest, AutomaticNumbersFollowOnWithoutGapsEveryTime)
 {
     store->main().exec("INSERT INTO Client (code, name) VALUES ('KH0007', '老客户')");
     MasterImport::ColumnMap map = {{"code", MasterImport::autoNumberColumn}, {"name", 0}, {"tel", 1}};
-    const QList<QStringList> rows = {{"甲公司", "123"}, {""}, {"乙公司"}};
+    const QList<MasterImport::SheetRow> rows = sheet({{"甲公司", "123"}, {""}, {"乙公司"}}, {"名称", "电话"});
     for (int round = 0; round < 2; ++round) {
         const auto out = MasterImport::run(store->main(), ImportTarget::Customers, map, rows, {}, 1);
         EXPECT_EQ(out.imported, 2);
-        EXPECT_EQ(out.failures, QStringList{"第【2】行客户名称不能为空！"});
+        EXPECT_EQ(out.failures, QStringList{"第【3】行客户名称不能为空！"});
     }
     EXPECT_EQ(codes("Client"), (QStringList{"KH0007", "KH0008", "KH0009", "KH0010", "KH0011"}));
     EXPECT_EQ(store->main().scalar("SELECT tel FROM Client WHERE code = 'KH0008'").toString(), "123");
@@ -98,7 +128,7 @@ TEST_P(MasterImportTest, StoppingKeepsTheRowsDoneAndNoHalfRow)
         rows << QStringList{QStringLiteral("P%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("产品%1").arg(i)};
     const auto map = MasterImport::autoMatch(ImportTarget::Products, productTitles());
     QList<int> seen;
-    const auto out = MasterImport::run(store->main(), ImportTarget::Products, map, rows,
+    const auto out = MasterImport::run(store->main(), ImportTarget::Products, map, sheet(rows),
                                        [&seen](int n) {
                                            seen << n;
                                            return n < 5;
@@ -121,13 +151,13 @@ TEST_P(MasterImportTest, ACodeAnotherSeatSavedMeanwhileFailsOnlyItsRow)
         rows << QStringList{QStringLiteral("P%1").arg(i), QStringLiteral("产品%1").arg(i)};
     const auto map = MasterImport::autoMatch(ImportTarget::Products, productTitles());
     bool saved = false;
-    const auto out = MasterImport::run(store->main(), ImportTarget::Products, map, rows, [&](int n) {
+    const auto out = MasterImport::run(store->main(), ImportTarget::Products, map, sheet(rows), [&](int n) {
         if (n == 2 && !std::exchange(saved, true))
             otherSeat->exec("INSERT INTO ItemCode (code, name) VALUES ('P4', '别人的产品')");
         return true;
     });
     EXPECT_EQ(out.imported, 5);
-    EXPECT_EQ(out.failures, QStringList{"重复的产品编号：P4"});
+    EXPECT_EQ(out.failures, QStringList{"第【5】行重复的产品编号：P4"});
     EXPECT_EQ(store->main().scalar("SELECT name FROM ItemCode WHERE code = 'P4'").toString(), "别人的产品");
     EXPECT_EQ(count("ItemCode"), 6);
 }

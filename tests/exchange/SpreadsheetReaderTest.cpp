@@ -140,7 +140,7 @@ TEST_F(SpreadsheetReaderTest, MergedCellsReadAsTheirTopLeftValueAndSheetsAreList
 
 // An .xls as the older spreadsheet programs write it (made by xlwt, Debian's
 // python3-xlwt): texts, numbers, a date, a second sheet.
-TEST_F(SpreadsheetReaderTest, XlsSheetsReadThroughFreexl)
+TEST_F(SpreadsheetReaderTest, XlsSheetsWrittenByXlwt)
 {
     const QString path = dir.filePath("old.xls");
     const char* script = R"(
@@ -175,6 +175,81 @@ book.save(sys.argv[1])
     EXPECT_TRUE(readAll(path, 1).isEmpty());
 }
 
+// Workbooks LibreOffice saved as .xls and .xlsx (tests/exchange/fixtures,
+// made from the .fods beside them): empty text cells, a skipped row, a merged range, a
+// date, and shared strings long enough to go on in several records.
+TEST_F(SpreadsheetReaderTest, XlsSavedByLibreOfficeIsReadWhole)
+{
+    const QString fixtures = QStringLiteral(QM_EXCHANGE_FIXTURES);
+    for (const QString file : {"/lo-products.xls", "/lo-products.xlsx"}) {
+        SCOPED_TRACE(file.toStdString());
+        QString error;
+        auto reader = SpreadsheetReader::open(fixtures + file, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->sheetNames(), (QStringList{"产品", "空表"}));
+        const QList<QStringList> rows = readAll(fixtures + file);
+        ASSERT_EQ(rows.size(), 5);
+        EXPECT_EQ(rows[0], (QStringList{"产品编号", "产品名称", "规格", "预售价", "备注"}));
+        EXPECT_EQ(rows[1], (QStringList{"0012", "螺丝", "", "12.5", "2026-03-05"}));
+        EXPECT_EQ(rows[2], (QStringList{"P02", "螺母", "M6", "3"}));
+        EXPECT_EQ(rows[3], QStringList{});
+        EXPECT_EQ(rows[4], (QStringList{"P03", "胶带", "48mm×100m", "48mm×100m", "常用"}));
+    }
+
+    const QList<QStringList> many = readAll(fixtures + "/lo-many.xls");
+    ASSERT_EQ(many.size(), 251);
+    int whole = 0;
+    for (int i = 1; i <= 250; ++i) {
+        QStringList expected = {QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("镕铸件第%1号有限公司").arg(i)};
+        if (i % 7 != 0)
+            expected << QStringLiteral("广东省佛山市顺德区第%1号").arg(i);
+        whole += many[i] == expected;
+    }
+    EXPECT_EQ(whole, 250);
+}
+
+// A damaged .xls is named with what is wrong with it.
+TEST_F(SpreadsheetReaderTest, DamagedXlsSaysWhy)
+{
+    QFile f(QStringLiteral(QM_EXCHANGE_FIXTURES "/lo-products.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    // The container of a Word document: right container, no workbook in it.
+    QByteArray word = whole;
+    const QByteArray name = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    const QByteArray other = QByteArray("W\0o\0r\0d\0D\0o\0c\0u\0", 16);
+    ASSERT_GE(word.indexOf(name), 0);
+    word.replace(name, other);
+
+    // An encrypted .xlsx lives in the same container, in a stream of that name.
+    QByteArray sealed = whole;
+    const qsizetype entry = sealed.indexOf(name);
+    const QString encrypted = QStringLiteral("EncryptedPackage");
+    sealed.replace(entry, 64, QByteArray(reinterpret_cast<const char*>(encrypted.utf16()), 32) + QByteArray(32, '\0'));
+    sealed[entry + 0x40] = char(34); // the name's size with its terminator
+    // A workbook with a password has a FILEPASS record among its first ones:
+    // the code page record (type 0x42, two bytes) stands in for one.
+    QByteArray locked = whole;
+    const QByteArray codePage("\x42\x00\x02\x00", 4);
+    ASSERT_GE(locked.indexOf(codePage), 0);
+    locked.replace(locked.indexOf(codePage), 4, QByteArray("\x2F\x00\x02\x00", 4));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"cut.xls", whole.left(whole.size() / 2), "已损坏或不完整"},
+        {"nobook.xls", word, "没有 Excel 工作簿"},
+        {"sealed.xlsx", sealed, "设有密码保护"},
+        {"locked.xls", locked, "设有密码保护"},
+    };
+    for (const auto& c : cases) {
+        const QString why = refusal(write(c.name, c.bytes));
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << c.name << ": " << why.toStdString();
+    }
+}
+
 TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
 {
     // "产品编号,名称" in GB18030, then a quoted cell with a comma and a line break.
@@ -188,6 +263,21 @@ TEST_F(SpreadsheetReaderTest, CsvInUtf8OrGb18030)
     ASSERT_EQ(bom.size(), 2);
     EXPECT_EQ(bom[0], (QStringList{"产品编号", "单\"价"}));
     EXPECT_EQ(bom[1], (QStringList{"", "5"}));
+}
+
+TEST_F(SpreadsheetReaderTest, CsvQuotesAsSpreadsheetProgramsReadThem)
+{
+    // A quote inside a cell is a character; a quoted cell may span lines.
+    const QList<QStringList> rows = readAll(write("inch.csv", "产品编号,规格\nP1,12\" 管\nP2,\"两\n行\"\nP3,\"x\"\"y\"\n"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1], (QStringList{"P1", "12\" 管"}));
+    EXPECT_EQ(rows[2], (QStringList{"P2", "两\n行"}));
+    EXPECT_EQ(rows[3], (QStringList{"P3", "x\"y"}));
+
+    // A quote left open is refused, naming the row where it opened (rows
+    // as the spreadsheet counts them: the two lines of row 2 are one row).
+    const QString why = refusal(write("open.csv", "产品编号,规格\nP1,\"两\n行\"\nP2,\"没有结束\nP3,x\nP4,y\n"));
+    EXPECT_TRUE(why.contains("第3行的引号没有结束")) << why.toStdString();
 }
 
 // Large parts arrive in pieces: a text cut between two pieces is read whole.

@@ -78,15 +78,16 @@ TEST_F(SpreadsheetWriterTest, TwoLevelTitlesMergeEqualUpperPartsAndSpanOneLevelT
     EXPECT_EQ(d.cell(QStringLiteral("J2")).align, QString());
 
     // Data from row 4: codes stay text, amounts and counts are numbers,
-    // dates are text as shown, yes is the grid's mark.
+    // dates are dates in the seat's format, yes is the grid's mark.
     EXPECT_EQ(d.cell(QStringLiteral("B4")).type, QStringLiteral("s"));
     EXPECT_EQ(d.text(QStringLiteral("B4")), QStringLiteral("0012"));
     EXPECT_EQ(d.cell(QStringLiteral("G4")).type, QStringLiteral("n"));
     EXPECT_EQ(d.text(QStringLiteral("G4")), QStringLiteral("12.5"));
     EXPECT_EQ(d.cell(QStringLiteral("H4")).type, QStringLiteral("n"));
     EXPECT_EQ(d.text(QStringLiteral("H4")), QStringLiteral("3"));
-    EXPECT_EQ(d.cell(QStringLiteral("I4")).type, QStringLiteral("s"));
-    EXPECT_EQ(d.text(QStringLiteral("I4")), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(d.cell(QStringLiteral("I4")).type, QStringLiteral("n"));
+    EXPECT_EQ(d.text(QStringLiteral("I4")), QStringLiteral("45356")); // 2024-03-05
+    EXPECT_EQ(d.cell(QStringLiteral("I4")).format, QStringLiteral("yyyy-mm-dd"));
     EXPECT_EQ(d.text(QStringLiteral("C4")), QStringLiteral("√"));
     EXPECT_FALSE(d.cells.contains(QStringLiteral("D4"))) << "no is an empty cell";
     // A number stored as text in a number column is a number; a null is no cell.
@@ -94,10 +95,13 @@ TEST_F(SpreadsheetWriterTest, TwoLevelTitlesMergeEqualUpperPartsAndSpanOneLevelT
     EXPECT_EQ(d.text(QStringLiteral("G5")), QStringLiteral("1000"));
     EXPECT_FALSE(d.cells.contains(QStringLiteral("H5")));
 
-    // Two footer rows, as displayed.
+    // Two footer rows, as displayed: the totals numbers shown as the grid does.
     EXPECT_EQ(d.text(QStringLiteral("A6")), QStringLiteral("合计："));
-    EXPECT_EQ(d.cell(QStringLiteral("G6")).type, QStringLiteral("s"));
-    EXPECT_EQ(d.text(QStringLiteral("G6")), QStringLiteral("1,012.50"));
+    EXPECT_EQ(d.cell(QStringLiteral("B6")).type, QStringLiteral("n"));
+    EXPECT_EQ(d.text(QStringLiteral("B6")), QStringLiteral("2"));
+    EXPECT_EQ(d.cell(QStringLiteral("G6")).type, QStringLiteral("n"));
+    EXPECT_EQ(d.text(QStringLiteral("G6")), QStringLiteral("1012.5"));
+    EXPECT_EQ(d.cell(QStringLiteral("G6")).format, QStringLiteral("#,##0.00"));
     EXPECT_EQ(d.text(QStringLiteral("A7")), QStringLiteral("第二行"));
     EXPECT_EQ(d.lastRow(), 7);
 
@@ -171,6 +175,74 @@ TEST(SpreadsheetCellTextTest, DatesInTheSeatsFormatAndYesAsTheMark)
     DateDisplay::setShortFormat(QStringLiteral("dd/MM/yyyy"));
     for (const Case& c : cases)
         EXPECT_EQ(SpreadsheetWriter::cellText(c.value, c.kind), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+    DateDisplay::setShortFormat(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A statistic: its period and conditions under the title, amounts in the
+// grid's format without binary noise, dates in the column's own pattern.
+TEST_F(SpreadsheetWriterTest, NotesLinesMasksAndCleanFigures)
+{
+    using K = ColumnKind;
+    SheetTable table;
+    table.title = QStringLiteral("客户销售汇总表");
+    table.notes = {QStringLiteral("统计期间：2026-08-01 至 2026-08-31"), QStringLiteral("统计条件：全部单据（不含作废单）")};
+    table.columns = {{QStringLiteral("客户名称"), K::Text},
+                     {QStringLiteral("销售额"), K::Number, QStringLiteral("#,##0.00"), QStringLiteral("#,##0.00")},
+                     {QStringLiteral("首次送货"), K::Date, QStringLiteral("yyyy年M月d日")},
+                     {QStringLiteral("占比"), K::Number, QStringLiteral("0%")}};
+    table.footers = {{QStringLiteral("共2条"), QStringLiteral("92,722.40")}};
+    const XlsxDump d = writeAndRead(table, {{QStringLiteral("甲公司"), 92722.40000000001, QDate(2026, 8, 17), 0.25},
+                                            {QStringLiteral("乙公司"), 0.1 + 0.2, QVariant(), 0.75}});
+
+    EXPECT_EQ(d.text(QStringLiteral("A2")), table.notes.at(0));
+    EXPECT_EQ(d.text(QStringLiteral("A3")), table.notes.at(1));
+    EXPECT_TRUE(d.merges.contains(QStringLiteral("A2:D2")));
+    EXPECT_TRUE(d.merges.contains(QStringLiteral("A3:D3")));
+    EXPECT_EQ(d.text(QStringLiteral("A4")), QStringLiteral("客户名称"));
+
+    const struct {
+        const char* ref;
+        const char* type;
+        const char* value;
+        const char* format;
+    } cells[] = {
+        {"B5", "n", "92722.4", "#,##0.00"},
+        {"C5", "n", "46251", "yyyy\\年m\\月d\\日"}, // 2026-08-17
+        {"D5", "n", "0.25", "0%"},
+        {"B6", "n", "0.3", "#,##0.00"},
+        {"A7", "s", "共2条", ""},
+        {"B7", "n", "92722.4", "#,##0.00"},
+    };
+    for (const auto& c : cells) {
+        const XlsxDump::Cell cell = d.cell(QString::fromLatin1(c.ref));
+        EXPECT_EQ(cell.type, QString::fromLatin1(c.type)) << c.ref;
+        if (cell.type == u"n") // the figure itself, however many digits the file spells it with
+            EXPECT_EQ(cell.value.toDouble(), QString::fromUtf8(c.value).toDouble()) << c.ref;
+        else
+            EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.ref;
+        EXPECT_EQ(cell.format, QString::fromUtf8(c.format)) << c.ref;
+    }
+    EXPECT_FALSE(d.cells.contains(QStringLiteral("C6")));
+}
+
+TEST(SpreadsheetNumberFormatTest, MasksAndDatePatternsBecomeSpreadsheetFormats)
+{
+    using K = ColumnKind;
+    DateDisplay::setShortFormat(QStringLiteral("dd/MM/yyyy"));
+    const struct {
+        const char* mask;
+        ColumnKind kind;
+        const char* format;
+    } cases[] = {
+        {"###0.00", K::Number, "###0.00"},
+        {"'￥'#,##0.00", K::Number, "\"￥\"#,##0.00"},
+        {"", K::Number, ""},
+        {"", K::Date, "dd/mm/yyyy"},
+        {"", K::DateTime, "dd/mm/yyyy hh:mm:ss"},
+        {"yyyy年M月", K::Date, "yyyy\\年m\\月"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpreadsheetWriter::numberFormat(QString::fromUtf8(c.mask), c.kind), QString::fromUtf8(c.format)) << c.mask;
     DateDisplay::setShortFormat(QStringLiteral("yyyy-MM-dd"));
 }
 

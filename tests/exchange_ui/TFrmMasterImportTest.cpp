@@ -54,7 +54,7 @@ TEST_P(TFrmMasterImportTest, MatchedSheetImportsAndListsItsFailures)
     EXPECT_EQ(products(), 2);
     EXPECT_EQ(rereads, 1);
     ASSERT_TRUE(window.failureList());
-    EXPECT_EQ(window.failureList()->item(0)->text(), "第【2】行产品名称不能为空！");
+    EXPECT_EQ(window.failureList()->item(0)->text(), "第【3】行产品名称不能为空！");
 
     // The same sheet again: every code is taken, and the one failure window is reused.
     prompter.clear();
@@ -77,6 +77,8 @@ TEST_P(TFrmMasterImportTest, SelectedRowsAreDeletedAfterTheQuestion)
     EXPECT_EQ(prompter.texts(), QStringList{"您确定将所选择的数据删除? 注意：删除后不可恢复！"});
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "乙");
+    // The row keeps the number the sheet gives it.
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toInt(), 3);
 
     window.mapBox("code")->setCurrentIndex(1); // 自动编号
     window.mapBox("name")->setCurrentText("客户名称");

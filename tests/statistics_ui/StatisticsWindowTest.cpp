@@ -14,6 +14,8 @@
 #include "store/DisplaySettings.h"
 #include "store/Settings.h"
 #include "support/WindowTest.h"
+#include "support/UrlCatcher.h"
+#include "support/XlsxDump.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayoutStore.h"
 
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -207,6 +210,31 @@ TEST_P(StatisticsWindowTest, StatusBoxesAreExclusiveAndCountVoidNotesOfTheirMark
     window->waitForSummaries();
     EXPECT_EQ(window->condition().status, ReportStatus::Any);
     EXPECT_EQ(window->summaryModel(StatView::Customer)->rowCount(), 3);
+}
+
+// An exported summary is read away from the window: it says which notes it counts.
+TEST_P(StatisticsWindowTest, ExportedSummaryStatesItsPeriodAndConditions)
+{
+    auto window = open();
+    test::UrlCatcher opened(QStringLiteral("file")); // no spreadsheet program in a test
+    QTemporaryDir dir;
+    const QString file = dir.filePath("summary.xlsx");
+    window->setExportFileChooser([&file](QWidget*, const QString&) { return file; });
+    const int year = QDate::currentDate().year();
+    window->setRange(QDate(year, 1, 1), QDate(year, 3, 31));
+    QTest::mouseClick(window->findChild<QCheckBox*>("chkPrinted"), Qt::LeftButton);
+    window->waitForSummaries();
+    auto* exportAction = window->findChild<QAction*>("act_ViewExport");
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->trigger();
+
+    const test::XlsxDump d = test::ReadXlsx(file);
+    ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+    EXPECT_EQ(d.text("A2"), QStringLiteral("统计期间：%1 至 %2")
+                                .arg(DateDisplay::date(QDate(year, 1, 1)), DateDisplay::date(QDate(year, 3, 31))));
+    EXPECT_EQ(d.text("A3"), QStringLiteral("统计条件：已打印的单据（含作废单）"));
+    EXPECT_TRUE(d.text("A4").size() > 0) << "the column titles follow";
+    EXPECT_EQ(opened.urls.size(), 1);
 }
 
 TEST_P(StatisticsWindowTest, CostAndProfitHiddenByTheParameters)

@@ -19,6 +19,7 @@ struct XlsxDump {
         QString type; // "n" number, "s" text, "b" boolean, "blank"
         QString value;
         QString align; // "center" or empty
+        QString format; // "" General, an own format's code, "builtin:N"
     };
     QString error; // set when the file could not be read
     QStringList sheets;
@@ -59,7 +60,8 @@ inline XlsxDump ReadXlsx(const QString& path)
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         const QJsonObject c = it.value().toObject();
         dump.cells.insert(it.key(), {c.value(QStringLiteral("type")).toString(), c.value(QStringLiteral("value")).toString(),
-                                     c.value(QStringLiteral("align")).toString()});
+                                     c.value(QStringLiteral("align")).toString(),
+                                     c.value(QStringLiteral("format")).toString()});
     }
     for (const auto& m : o.value(QStringLiteral("merges")).toArray())
         dump.merges << m.toString();

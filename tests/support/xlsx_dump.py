@@ -2,7 +2,9 @@
 """Prints the first sheet of an .xlsx file as JSON, read with nothing but the
 standard library, so tests check written workbooks independently of the
 program's own reader: sheet names, each cell's type ("n" number, "s" text,
-"b" boolean), value and horizontal alignment, merged ranges, column widths."""
+"b" boolean), value, horizontal alignment and number format ("" for General,
+the code of a built-in number format or an own format, "builtin:N" for
+another built-in one), merged ranges, column widths."""
 import json
 import sys
 import zipfile
@@ -10,6 +12,7 @@ import xml.etree.ElementTree as ET
 
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
       "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}
+BUILTIN = {1: "0", 2: "0.00", 3: "#,##0", 4: "#,##0.00", 9: "0%", 10: "0.00%", 11: "0.00E+00", 49: "@"}
 REL = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
 
 
@@ -30,10 +33,17 @@ def main(path):
     if "xl/sharedStrings.xml" in z.namelist():
         shared = [text_of(si) for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS)]
     aligns = []
+    formats = []
     styles = ET.fromstring(z.read("xl/styles.xml"))
+    codes = {}
+    numfmts = styles.find("m:numFmts", NS)
+    if numfmts is not None:
+        codes = {int(f.get("numFmtId")): f.get("formatCode") for f in numfmts}
     for xf in styles.find("m:cellXfs", NS):
         a = xf.find("m:alignment", NS)
         aligns.append(a.get("horizontal", "") if a is not None else "")
+        fid = int(xf.get("numFmtId", "0"))
+        formats.append(codes.get(fid, "" if fid == 0 else BUILTIN.get(fid, "builtin:%d" % fid)))
 
     sheet = ET.fromstring(z.read(sheet_path))
     cells = {}
@@ -53,7 +63,8 @@ def main(path):
                 kind, value = "blank", ""
             else:
                 kind, value = "n", v.text
-        cells[c.get("r")] = {"type": kind, "value": value, "align": aligns[int(c.get("s", "0"))]}
+        style = int(c.get("s", "0"))
+        cells[c.get("r")] = {"type": kind, "value": value, "align": aligns[style], "format": formats[style]}
     merges = [m.get("ref") for m in sheet.iter("{%s}mergeCell" % NS["m"])]
     widths = {}
     for col in sheet.iter("{%s}col" % NS["m"]):

@@ -186,13 +186,15 @@ bool TDBGridEhToExcel::write(const QString& path)
 
     SheetTable table;
     table.title = TitleName;
+    table.notes = Conditions;
     // Hidden columns go too, but not those kept from this operator (cost
     // and profit without the right to see them).
     QList<int> columns = grid.columnsInShownOrder(true);
     columns.removeIf([&grid](int c) { return grid.isColumnWithheld(c); });
     QStringList fields;
     for (int c : std::as_const(columns)) {
-        table.columns.append({grid.columnTitle(c), model.kindOf(c)});
+        const GridColumn& column = model.column(c);
+        table.columns.append({grid.columnTitle(c), model.kindOf(c), column.displayMask, column.footerMask});
         fields << grid.fieldOf(c);
     }
     if (grid.isFooterVisible()) {
@@ -232,9 +234,11 @@ bool TDBGridEhToExcel::write(const QString& path)
 }
 
 bool ExportGridToSpreadsheet(Services& services, DataGrid& grid, const QString& title, const QString& logName,
-                             bool showProgress, bool openAfterwards, const SaveFileChooser& chooseFile)
+                             bool showProgress, bool openAfterwards, const SaveFileChooser& chooseFile,
+                             const QStringList& conditions)
 {
     TDBGridEhToExcel exporter(services.prompter());
+    exporter.Conditions = conditions;
     exporter.DBGridEh = &grid;
     exporter.TitleName = title;
     exporter.ShowProgress = showProgress;

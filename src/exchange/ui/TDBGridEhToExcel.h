@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,9 @@ public:
     DataGrid* DBGridEh = nullptr;
     // Row 1, the sheet's name and the start of the proposed file name.
     QString TitleName;
+    // Lines under the title saying what the rows are of (a statistic's
+    // period and conditions); none for a plain list.
+    QStringList Conditions;
     bool ShowProgress = true;
     // Open the saved file in the desktop's spreadsheet program.
     bool ShowOpenExcel = true;
@@ -60,6 +64,6 @@ private:
 // `title`, and on success the log line "[<logName>]导出成功！".
 bool ExportGridToSpreadsheet(Services& services, DataGrid& grid, const QString& title, const QString& logName,
                              bool showProgress = true, bool openAfterwards = true,
-                             const SaveFileChooser& chooseFile = {});
+                             const SaveFileChooser& chooseFile = {}, const QStringList& conditions = {});
 
 } // namespace qm

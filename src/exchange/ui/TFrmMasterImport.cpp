@@ -35,35 +35,37 @@ class SheetRowsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void reset(QStringList titles, QList<QStringList> rows)
+    void reset(QStringList titles, QList<MasterImport::SheetRow> rows)
     {
         beginResetModel();
         m_titles = std::move(titles);
         m_rows = std::move(rows);
-        for (const QStringList& r : m_rows)
-            m_columns = std::max(m_columns, int(r.size()));
+        m_columns = 0;
+        for (const MasterImport::SheetRow& r : m_rows)
+            m_columns = std::max(m_columns, int(r.cells.size()));
         m_columns = std::max(int(m_titles.size()), m_columns);
         endResetModel();
     }
     void clear() { reset({}, {}); }
 
     const QStringList& titles() const { return m_titles; }
-    const QList<QStringList>& rows() const { return m_rows; }
+    const QList<MasterImport::SheetRow>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return m_rows.value(index.row()).value(index.column());
+            return index.row() < m_rows.size() ? m_rows.at(index.row()).cells.value(index.column()) : QString();
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (role != Qt::DisplayRole)
             return {};
+        // Rows keep their number in the sheet, the one the failure list names.
         if (orientation == Qt::Vertical)
-            return section + 1;
+            return section < m_rows.size() ? m_rows.at(section).number : section + 2;
         return m_titles.value(section);
     }
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override
@@ -78,7 +80,7 @@ public:
 
 private:
     QStringList m_titles;
-    QList<QStringList> m_rows;
+    QList<MasterImport::SheetRow> m_rows;
     int m_columns = 0;
 };
 
@@ -264,8 +266,8 @@ void TFrmMasterImport::openSheet(int index)
         m_services.prompter().error(this, error);
         return;
     }
-    const QStringList titles = rows->isEmpty() ? QStringList() : rows->takeFirst();
-    m_rows->reset(titles, std::move(*rows));
+    const QStringList titles = rows->value(0);
+    m_rows->reset(titles, MasterImport::DataRows(*rows));
     // Untitled columns still need a name in the lists.
     QStringList names;
     for (int c = 0; c < m_rows->columnCount(); ++c)

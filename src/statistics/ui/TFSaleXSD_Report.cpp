@@ -323,7 +323,8 @@ void TFSaleXSD_Report::buildPage(StatView view)
     add("act_ViewFind", QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, [p] { p->grid->showFindDialog(); });
     add("act_ViewFilter", QStringLiteral("过滤"), QStyle::SP_FileDialogListView, [p] { p->grid->showFilterDialog(); });
     add("act_ViewExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, [this, p] {
-        ExportGridToSpreadsheet(m_services, *p->grid, p->caption, windowTitle(), true, true, m_exportChooser);
+        ExportGridToSpreadsheet(m_services, *p->grid, p->caption, windowTitle(), true, true, m_exportChooser,
+                                exportConditions());
     });
     add("act_ViewPreview", QStringLiteral("预览"), QStyle::SP_FileDialogInfoView,
         [this, view] { printView(view, QStringLiteral("preview")); });
@@ -374,7 +375,7 @@ void TFSaleXSD_Report::buildPage(StatView view)
         nadd("act_NotesFilter", QStringLiteral("过滤"), QStyle::SP_FileDialogListView, [this] { m_notesGrid->showFilterDialog(); });
         nadd("act_NotesExport", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, [this] {
             ExportGridToSpreadsheet(m_services, *m_notesGrid, QStringLiteral("单据列表"), windowTitle(), true, true,
-                                    m_exportChooser);
+                                    m_exportChooser, exportConditions());
         });
         nadd("act_NotesPreview", QStringLiteral("预览"), QStyle::SP_FileDialogInfoView,
              [this] { printNotesList(QStringLiteral("preview")); });
@@ -745,6 +746,23 @@ void TFSaleXSD_Report::setDetail(const QString& sql, const QVariantList& params)
 
 // ------------------------------------------------------------------ export
 
+QStringList TFSaleXSD_Report::exportConditions() const
+{
+    // An exported sheet is read away from the window: it says which notes it counts.
+    const ReportCondition c = condition();
+    QString notes;
+    switch (c.status) {
+    case ReportStatus::Printed: notes = QStringLiteral("已打印的单据（含作废单）"); break;
+    case ReportStatus::Signed: notes = QStringLiteral("已签回的单据（含作废单）"); break;
+    case ReportStatus::Paid: notes = QStringLiteral("已收款的单据（含作废单）"); break;
+    case ReportStatus::Any: notes = QStringLiteral("全部单据（不含作废单）"); break;
+    }
+    if (!c.ownNotesOf.isEmpty())
+        notes += QStringLiteral("，只含%1制作的单据").arg(c.ownNotesOf);
+    return {QStringLiteral("统计期间：%1 至 %2").arg(DateDisplay::date(c.from), DateDisplay::date(c.to)),
+            QStringLiteral("统计条件：") + notes};
+}
+
 void TFSaleXSD_Report::exportDetail()
 {
     const StatView view = currentView();
@@ -756,7 +774,8 @@ void TFSaleXSD_Report::exportDetail()
     const int row = p.grid->currentRow();
     const QString key = row >= 0 ? SummaryRowKey(view, p.model->row(row)) : QString();
     const QString title = QStringLiteral("送货明细列表(") + p.caption + QLatin1Char('_') + key + QLatin1Char(')');
-    ExportGridToSpreadsheet(m_services, *m_detailGrid, title, windowTitle(), true, true, m_exportChooser);
+    ExportGridToSpreadsheet(m_services, *m_detailGrid, title, windowTitle(), true, true, m_exportChooser,
+                            exportConditions());
 }
 
 void TFSaleXSD_Report::exportAllDetails()
@@ -771,7 +790,7 @@ void TFSaleXSD_Report::exportAllDetails()
     model.setQuery(q.sql, q.params);
     FillFooterFromDatabase(grid, m_services.db(), DetailColumns(), q.sql, q.params);
     ExportGridToSpreadsheet(m_services, grid, QStringLiteral("送货明细列表") + QStringLiteral("(所有客户)"), windowTitle(),
-                            true, true, m_exportChooser);
+                            true, true, m_exportChooser, exportConditions());
 }
 
 // ------------------------------------------------------------------ printing

@@ -90,6 +90,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The period and conditions an exported sheet states under its title.
+    QStringList exportConditions() const;
     struct Page;
     void buildRangePanel(QWidget* parent);
     void buildToolBar(QWidget* parent);
