@@ -484,8 +484,15 @@ NoteJsonText ReadNoteJson(QIODevice& input, int maxLines)
 {
     const NoteJsonLimits limits = NoteJsonLimits::forMaxLines(maxLines);
     NoteJsonText result;
-    // Read one byte past the limit, never the whole of an oversized input.
-    const QByteArray bytes = input.read(limits.bytes + 1);
+    // Read one byte past the limit, never the whole of an oversized input; a
+    // pipe gives its data a buffer at a time.
+    QByteArray bytes;
+    while (bytes.size() <= limits.bytes) {
+        const QByteArray chunk = input.read(limits.bytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (bytes.size() > limits.bytes) {
         const QString size = limits.bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(limits.bytes / (1024 * 1024))
                                                          : QStringLiteral("%1 KB").arg(limits.bytes / 1024);
