@@ -19,6 +19,7 @@
 #include "store/DisplaySettings.h"
 #include "cli/NoteJson.h"
 #include "notes/NoteImport.h"
+#include "notes/NoteSettings.h"
 #include "printing/BatchNotePrint.h"
 #include "printing/BatchStatementPrint.h"
 #include "printing/CupsPrintJob.h"
@@ -294,10 +295,6 @@ int cmdNoteAdd(const Context& c)
     const bool fromStdin = file.isEmpty() || file == QLatin1String("-");
     if (fromStdin ? !input.open(stdin, QIODevice::ReadOnly) : (input.setFileName(file), !input.open(QIODevice::ReadOnly)))
         throw CliError{QStringLiteral("无法读取文件“%1”").arg(file)};
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(input.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        throw CliError{QStringLiteral("送货单数据不是有效的 JSON 对象：%1").arg(parseError.errorString())};
 
     auto store = c.openStore();
     SilentPrompter prompter;
@@ -318,9 +315,16 @@ int cmdNoteAdd(const Context& c)
         // once instead of waiting for the other writers.
     }
 
-    const NoteImportResult result = AddNoteFromJson(services, doc.object());
+    // The line limit bounds how much of the input is read at all.
+    Settings noteSettings(store->main());
+    const NoteJsonText json = ReadNoteJson(input, NoteSettings::load(noteSettings, services.settings()).maxLines);
+    if (!json.refusal.isEmpty())
+        throw CliError{json.refusal};
+    const NoteImportResult result = AddNoteFromJson(services, json.note);
     if (!result.saved)
         throw CliError{result.message};
+    for (const QString& warning : result.warnings)
+        c.err << QStringLiteral("警告：") << warning << Qt::endl;
     c.out << result.code << Qt::endl;
     return 0;
 }

@@ -18,10 +18,13 @@
 #include "store/Settings.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -68,14 +71,82 @@ QString shown(const QJsonValue& v)
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 17);
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// 2^53: beyond it a double no longer holds every whole number.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+// A date ("2026-02-28") or a date-time ("2026-02-28 08:30[:00[.000]]", with
+// a space or a T, optionally with Z or an offset such as +08:00, which is
+// converted to this computer's local time). Anything else, trailing text or
+// an impossible time included, is invalid.
+QDateTime dateTimeOf(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?(Z|[+-]\d{2}:\d{2})?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid())
+        return {};
+    if (m.captured(4).isEmpty())
+        return day.startOfDay();
+    const QString ms = m.captured(7);
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                     ms.isEmpty() ? 0 : (ms + QStringLiteral("00")).left(3).toInt());
+    if (!time.isValid())
+        return {};
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) {
+        const QDateTime local(day, time);
+        // A wall-clock time skipped by a daylight-saving change does not exist.
+        return local.isValid() && local.time() == time ? local : QDateTime();
+    }
+    int offset = 0;
+    if (zone != QLatin1String("Z")) {
+        const int hours = zone.mid(1, 2).toInt();
+        const int minutes = zone.mid(4, 2).toInt();
+        if (hours > 14 || minutes > 59)
+            return {};
+        offset = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    return QDateTime(day, time, QTimeZone(offset)).toLocalTime();
+}
+
+// Why a text cannot be stored as it is on every engine, or "": a lone half
+// of a surrogate pair or a NUL has no stored form, and a text longer than
+// its column is refused here rather than cut or refused by one engine only.
+QString unstorableText(const QString& text, int width)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull())
+            return QStringLiteral("文字中含有空字符（\\u0000），无法保存");
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return QStringLiteral("文字中含有不成对的代理字符（第 %1 个字符），无法保存").arg(i + 1);
+    }
+    if (width > 0) {
+        const qsizetype length = text.size() - std::count_if(text.begin(), text.end(), [](QChar c) {
+                                     return c.isLowSurrogate();
+                                 });
+        if (length > width)
+            return QStringLiteral("文字长度为 %1 个字符，超过了上限 %2 个字符").arg(length).arg(width);
+    }
+    return {};
 }
 
 // A JSON value as the value its column takes, exactly as given, or the reason
 // it cannot be: a number is a number (or a text that reads wholly as one), a
 // mark is true/false (or -1, 0, 1), a date is a date, a text is a text (a
-// number given for a text is taken as it is written). Null empties a field.
+// number given for a text is stored as its shortest exact text; a text fits
+// its column on every engine). Null empties a field.
 struct FieldValue {
     QVariant value;
     QString refusal;
@@ -107,25 +178,30 @@ FieldValue fieldValue(const ColumnDef& column, const QJsonValue& v, const QStrin
             return {v.toDouble() == 0 ? 0 : -1, {}};
         return {{}, QStringLiteral("%1：“%2”不是是否标记（应为 true、false、-1 或 0）").arg(name, shown(v))};
     case ColumnType::DateTime: {
-        const QString text = v.toString().trimmed();
-        QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+        const QDateTime when = v.isString() ? dateTimeOf(v.toString().trimmed()) : QDateTime();
         if (!when.isValid())
-            when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!when.isValid())
-            if (const QDate day = QDate::fromString(text, Qt::ISODate); day.isValid())
-                when = day.startOfDay();
-        if (!v.isString() || !when.isValid())
             return {{},
                     QStringLiteral("%1：“%2”不是有效的日期（应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss）").arg(name, shown(v))};
         return {when, {}};
     }
     case ColumnType::Text:
-    case ColumnType::Memo:
-        if (v.isString())
-            return {v.toString(), {}};
-        if (v.isDouble())
-            return {shown(v), {}};
-        return {{}, QStringLiteral("%1：应为文字，而不是“%2”").arg(name, shown(v))};
+    case ColumnType::Memo: {
+        QString text;
+        if (v.isString()) {
+            text = v.toString();
+        } else if (v.isDouble()) {
+            // The JSON text of the number is gone once parsed: only a number
+            // a double holds exactly can be written back as it was given.
+            if (std::fabs(v.toDouble()) >= kExactIntegerLimit)
+                return {{}, QStringLiteral("%1：数字“%2”过大，无法原样保存，请加引号写成文字").arg(name, shown(v))};
+            text = shown(v);
+        } else {
+            return {{}, QStringLiteral("%1：应为文字，而不是“%2”").arg(name, shown(v))};
+        }
+        if (const QString bad = unstorableText(text, column.width); !bad.isEmpty())
+            return {{}, name + QStringLiteral("：") + bad};
+        return {text, {}};
+    }
     case ColumnType::Binary:
         break;
     }
@@ -206,6 +282,28 @@ QString unstorableLine(const NoteLine& line, const QHash<QString, QVariant>& giv
     return {};
 }
 
+// The given fields the note does not take from its data, for a warning:
+// the totals come from the lines, the number and the row ids from the save.
+QStringList ignoredFields(const CheckedNote& given, bool numbered)
+{
+    QStringList ignored;
+    for (const char* column : {"Total", "cbtotal", "lrtotal", "code", "sid"}) {
+        const QString name = QLatin1String(column);
+        if ((name != QLatin1String("code") || numbered) && !given.header.value(name.toLower()).isNull())
+            ignored << QStringLiteral("表头 %1：由系统生成，给出的值“%2”已忽略")
+                           .arg(name, given.header.value(name.toLower()).toString());
+    }
+    QStringList lineColumns;
+    for (const QHash<QString, QVariant>& line : given.lines)
+        for (auto it = line.begin(); it != line.end(); ++it)
+            if (!it.value().isNull() && !LineGridColumns().contains(it.key(), Qt::CaseInsensitive)
+                && !lineColumns.contains(it.key()))
+                lineColumns << it.key();
+    for (const QString& column : lineColumns)
+        ignored << QStringLiteral("明细 %1：由系统生成，给出的值已忽略").arg(column);
+    return ignored;
+}
+
 } // namespace
 
 NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
@@ -252,6 +350,7 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
     // The other header fields, in the header's order.
     const QStringList skip = {QStringLiteral("code"), QStringLiteral("sid")};
     const bool numbered = NoteSaver(services).autoNumbering();
+    result.warnings = ignoredFields(given, numbered);
     for (const QString& column : NoteHeader::columnNames()) {
         if (skip.contains(column, Qt::CaseInsensitive) && !(column == QLatin1String("code") && !numbered))
             continue;
@@ -322,6 +421,112 @@ NoteImportResult AddNoteFromJson(Services& services, const QJsonObject& note)
     }
     result.saved = true;
     result.code = outcome.code;
+    return result;
+}
+
+namespace {
+
+// The most elements any array directly in the top-level object holds,
+// counted over the raw text so that a note of a million lines is refused
+// without building a million objects first.
+qsizetype longestTopLevelArray(const QByteArray& json)
+{
+    QByteArray open; // the brackets entered, innermost last
+    bool inString = false;
+    qsizetype longest = 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        const bool inLines = open.size() == 2 && open.at(0) == '{' && open.at(1) == '[';
+        if (inLines && count == 0 && c != ']' && c != ' ' && c != '\n' && c != '\r' && c != '\t')
+            count = 1;
+        switch (c) {
+        case '"': inString = true; break;
+        case '{':
+        case '[': open.append(c); break;
+        case '}':
+        case ']':
+            if (inLines) {
+                longest = std::max(longest, count);
+                count = 0;
+            }
+            if (!open.isEmpty())
+                open.chop(1);
+            break;
+        case ',':
+            if (inLines)
+                ++count;
+            break;
+        default: break;
+        }
+    }
+    return std::max(longest, count);
+}
+
+} // namespace
+
+NoteJsonLimits NoteJsonLimits::forMaxLines(int maxLines)
+{
+    NoteJsonLimits limits;
+    limits.lines = maxLines > 0 ? maxLines : kUnlimitedLines;
+    limits.bytes = kHeaderBytes + qint64(limits.lines) * kBytesPerLine;
+    return limits;
+}
+
+NoteJsonText ReadNoteJson(QIODevice& input, int maxLines)
+{
+    const NoteJsonLimits limits = NoteJsonLimits::forMaxLines(maxLines);
+    NoteJsonText result;
+    // Read one byte past the limit, never the whole of an oversized input; a
+    // pipe gives its data a buffer at a time.
+    QByteArray bytes;
+    while (bytes.size() <= limits.bytes) {
+        const QByteArray chunk = input.read(limits.bytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (bytes.size() > limits.bytes) {
+        const QString size = limits.bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(limits.bytes / (1024 * 1024))
+                                                         : QStringLiteral("%1 KB").arg(limits.bytes / 1024);
+        result.refusal = maxLines > 0
+                             ? QStringLiteral("已达到最大行数限制：送货单数据超过 %1，最多 %2 行的送货单不会这么大，未保存。")
+                                   .arg(size)
+                                   .arg(limits.lines)
+                             : QStringLiteral("送货单数据超过 %1 的上限（最多 %2 行），未保存。").arg(size).arg(limits.lines);
+        return result;
+    }
+    const auto tooManyLines = [&](qsizetype lines) {
+        return maxLines > 0
+                   ? QStringLiteral("已达到最大行数限制，请在系统参数中设置最大行数。（送货单数据有 %1 行，最多 %2 行）")
+                         .arg(lines)
+                         .arg(limits.lines)
+                   : QStringLiteral("送货单数据有 %1 行，超过了上限 %2 行，未保存。").arg(lines).arg(limits.lines);
+    };
+    if (const qsizetype lines = longestTopLevelArray(bytes); lines > limits.lines) {
+        result.refusal = tooManyLines(lines);
+        return result;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        result.refusal = QStringLiteral("送货单数据不是有效的 JSON 对象：%1（第 %2 个字节）")
+                             .arg(parseError.errorString())
+                             .arg(parseError.offset + 1);
+        return result;
+    }
+    if (!doc.isObject()) {
+        result.refusal = QStringLiteral("送货单数据应为一个 JSON 对象（{…}），而不是数组或单个值");
+        return result;
+    }
+    result.note = doc.object();
     return result;
 }
 

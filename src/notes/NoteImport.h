@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QIODevice>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -11,7 +13,31 @@ struct NoteImportResult {
     bool saved = false;
     QString code;    // the new note's number
     QString message; // the refusal, as the editor shows it
+    QStringList warnings; // given fields the note does not take (totals, number, ids)
 };
+
+// How much note JSON is read at most. The size follows from the lines a note
+// may have (the "送货单只可输入" setting, or a fixed ceiling when that is
+// unlimited) times a generous size per line, so an input far beyond any real
+// note is refused before it is parsed.
+struct NoteJsonLimits {
+    static constexpr int kUnlimitedLines = 10000;
+    static constexpr qint64 kBytesPerLine = 4 * 1024;
+    static constexpr qint64 kHeaderBytes = 64 * 1024;
+    int lines = 0;
+    qint64 bytes = 0;
+    static NoteJsonLimits forMaxLines(int maxLines);
+};
+
+struct NoteJsonText {
+    QJsonObject note;
+    QString refusal; // why the input is no note, or ""
+};
+
+// Reads a note's JSON from `input` within the limits for `maxLines` (0: no
+// line limit set): too large, not JSON, not an object or too many lines is a
+// refusal, found before the note is expanded any further.
+NoteJsonText ReadNoteJson(QIODevice& input, int maxLines);
 
 // Writes a note given as JSON the way the editor writes one typed by a
 // clerk: a new note with its defaults, the customer fill (by "clientcode" or

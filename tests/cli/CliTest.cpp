@@ -296,6 +296,101 @@ TEST_P(CliStoreTest, NoteAddWritesAsTheEditorWould)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 1);
 }
 
+// Hostile note JSON: each value is stored as it means or the note is refused
+// with a message naming the field, the same on both engines, and nothing is
+// written.
+TEST_P(CliStoreTest, NoteAddRefusesValuesThatMeanSomethingElse)
+{
+    db->exec("UPDATE DataBaseInfo SET A_Value = '999' WHERE ID = 1074"); // room for a 300 KB name
+    const QString longName(100000, QChar(u'名'));
+    struct Case {
+        QByteArray json;
+        QString message;
+    } cases[] = {
+        {R"([{"clientname": "甲"}])", QStringLiteral("送货单数据应为一个 JSON 对象")},
+        {R"("note")", QStringLiteral("送货单数据不是有效的 JSON 对象")},
+        {R"({"clientname": "甲",)", QStringLiteral("送货单数据不是有效的 JSON 对象")},
+        {R"({"orderdate": "2026-02-28 garbage"})", QStringLiteral("表头 orderdate：“2026-02-28 garbage”不是有效的日期")},
+        {R"({"orderdate": "2026-02-28 25:00:00"})", QStringLiteral("表头 orderdate：“2026-02-28 25:00:00”不是有效的日期")},
+        {R"({"orderdate": "2026-02-28T99:99"})", QStringLiteral("表头 orderdate：“2026-02-28T99:99”不是有效的日期")},
+        {R"({"orderdate": "2026-02-28T10:00+25:00"})", QStringLiteral("表头 orderdate：“2026-02-28T10:00+25:00”不是有效的日期")},
+        {R"({"shrq": "28/02/2026"})", QStringLiteral("表头 shrq：“28/02/2026”不是有效的日期")},
+        {R"({"clientname": "a\ud800b", "lines": [{"itemname": "钉"}]})",
+         QStringLiteral("表头 clientname：文字中含有不成对的代理字符（第 2 个字符）")},
+        {R"({"lines": [{"itemname": "钉\udc00"}]})", QStringLiteral("第 1 行 itemname：文字中含有不成对的代理字符")},
+        {R"({"clientname": "a\u0000b", "lines": [{"itemname": "钉"}]})",
+         QStringLiteral("表头 clientname：文字中含有空字符")},
+        {"{\"clientname\": \"" + longName.toUtf8() + "\", \"lines\": [{\"itemname\": \"钉\"}]}",
+         QStringLiteral("表头 clientname：文字长度为 100000 个字符，超过了上限 50 个字符")},
+        {R"({"lines": [{"itemname": "钉", "bz": ")" + QByteArray(201, 'x') + R"("}]})",
+         QStringLiteral("第 1 行 bz：文字长度为 201 个字符，超过了上限 200 个字符")},
+        {R"({"bz": 12345678901234567890, "lines": [{"itemname": "钉"}]})",
+         QStringLiteral("表头 bz：数字“12345678901234567000”过大，无法原样保存")},
+    };
+    for (const Case& c : cases) {
+        const Result r = cli({"note", "add"}, c.json);
+        EXPECT_EQ(r.exitCode, 1) << c.json.left(80).constData();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.left(200).toStdString();
+        EXPECT_FALSE(r.err.contains("no error occurred")) << r.err.toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh_Content").toInt(), 0);
+
+    // What is taken is stored as it means: the shortest text of a number, an
+    // offset converted to local time, 50 characters and a surrogate pair whole;
+    // the totals, number and ids given are named as ignored.
+    const Result r = cli({"note", "add"}, R"({"clientname": ")" + QString(49, QChar(u'甲')).toUtf8() + R"(😀",
+        "bz": 0.1, "orderdate": "2026-02-28T10:00:00Z", "shrq": "2026-02-28", "Total": 99, "sid": 7, "code": "X-1",
+        "lines": [{"itemname": "钉", "spec": 12345678901, "countt": 2, "price": 3, "sid": 9}]})");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString code = r.out.trimmed();
+    for (const char* ignored : {"表头 Total", "表头 code", "表头 sid", "明细 sid"})
+        EXPECT_TRUE(r.err.contains(QStringLiteral("警告：") + QString::fromUtf8(ignored))) << r.err.toStdString();
+    const QJsonObject note = QJsonDocument::fromJson(cli({"note", "show", code}).out.toUtf8()).object();
+    EXPECT_EQ(note.value("clientname").toString(), QString(49, QChar(u'甲')) + QStringLiteral("😀"));
+    EXPECT_EQ(note.value("bz").toString(), "0.1");
+    EXPECT_EQ(note.value("orderdate").toString(),
+              QDateTime(QDate(2026, 2, 28), QTime(10, 0), Qt::UTC).toLocalTime().toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(note.value("shrq").toString().startsWith("2026-02-28"));
+    EXPECT_DOUBLE_EQ(note.value("Total").toDouble(), 6);
+    EXPECT_EQ(note.value("lines").toArray().at(0).toObject().value("spec").toString(), "12345678901");
+}
+
+// A note far larger than the line limit allows is refused from its size or
+// its line count, before it is expanded.
+TEST_P(CliStoreTest, NoteAddRefusesAnOversizedNoteBeforeReadingIt)
+{
+    db->exec("UPDATE DataBaseInfo SET A_Value = '999' WHERE ID = 1074");
+    QByteArray line = R"({"itemname": "钉", "countt": 1},)";
+    QByteArray many = "{\"lines\": [" + line.repeated(1000) + line.chopped(1) + "]}";
+    Result r = cli({"note", "add"}, many);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已达到最大行数限制"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1001 行"))) << r.err.toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("big.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"lines\": [");
+    while (f.size() <= 8 * 1024 * 1024) // well past 999 lines of any size
+        f.write(line.repeated(4096));
+    f.write("{}]}");
+    f.close();
+    r = cli({"note", "add", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已达到最大行数限制：送货单数据超过"))) << r.err.toStdString();
+
+    // Without a line limit a fixed ceiling of 10 000 lines holds.
+    db->exec("UPDATE DataBaseInfo SET A_Value = '0' WHERE ID = 1074");
+    many = "{\"lines\": [" + line.repeated(10000) + "{\"itemname\": \"钉\"}]}";
+    r = cli({"note", "add"}, many);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("送货单数据有 10001 行，超过了上限 10000 行")))
+        << r.err.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Xsfh").toInt(), 0);
+}
+
 TEST_P(CliStoreTest, PrintRendersANoteWrittenByNoteAdd)
 {
     db->exec("INSERT INTO Client (code, name, Flags) VALUES ('KH0001', '甲公司', -1)");

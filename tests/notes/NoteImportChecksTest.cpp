@@ -48,6 +48,11 @@ TEST_P(NoteImportChecksTest, WrongTypesAreRefusedByFieldAndLine)
         {R"({"clientname": true})", "表头 clientname：应为文字，而不是“true”"},
         {R"({"bz": {"a": 1}})", "表头 bz：应为文字，而不是“{\"a\":1}”"},
         {R"({"fYFMoney": "1,000"})", "表头 fYFMoney：“1,000”不是数字"},
+        {R"({"orderdate": "2026-02-28 24:00"})", "表头 orderdate：“2026-02-28 24:00”不是有效的日期（应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss）"},
+        {R"({"orderdate": "2026-02-28T10:00:00+08"})", "表头 orderdate：“2026-02-28T10:00:00+08”不是有效的日期（应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss）"},
+        {R"({"orderdate": 20260228})", "表头 orderdate：“20260228”不是有效的日期（应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss）"},
+        {R"({"lines": [{"itemname": "螺丝", "spec": 1e300}]})", "第 1 行 spec：数字“1e+300”过大，无法原样保存，请加引号写成文字"},
+        {R"({"lines": [{"itemname": "螺丝", "unit": "\ud83d"}]})", "第 1 行 unit：文字中含有不成对的代理字符（第 1 个字符），无法保存"},
     };
     for (const Case& c : cases) {
         const NoteImportResult r = add(c.json);
@@ -109,6 +114,16 @@ TEST_P(NoteImportChecksTest, RightTypesAreStoredExactly)
     ASSERT_TRUE(line.next());
     EXPECT_DOUBLE_EQ(line.value(0).toDouble(), 3);
     EXPECT_EQ(line.value(1).toString(), "8");
+
+    // A time with or without seconds and fractions, with a T or a space.
+    for (const char* when : {"2026-12-01 08:30", "2026-12-01T08:30:15", "2026-12-01 08:30:15.250"}) {
+        const NoteImportResult dated =
+            add(QByteArray(R"({"orderdate": ")") + when + R"(", "lines": [{"itemname": "钉"}]})");
+        ASSERT_TRUE(dated.saved) << when << dated.message.toStdString();
+        const QDateTime stored = Dialect::toDateTime(db.scalar("SELECT orderdate FROM Xsfh WHERE code = ?", {dated.code}));
+        EXPECT_EQ(stored.date(), QDate(2026, 12, 1)) << when;
+        EXPECT_EQ(stored.time().hour() * 60 + stored.time().minute(), 8 * 60 + 30) << when;
+    }
 }
 
 // Mutations of a good note: every one is stored or refused with a message,
