@@ -171,6 +171,8 @@ int main(int argc, char** argv)
     bench::BaselineRatioReporter reporter({{"BM_OpenNoteWindow", "BM_Baseline_FirstListStatements"},
                                            {"BM_SaveNewNote/50", "BM_Baseline_BareInsert/50"},
                                            {"BM_SaveNewNote/2000", "BM_Baseline_BareInsert/2000"}});
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

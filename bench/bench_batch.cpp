@@ -133,6 +133,8 @@ int main(int argc, char** argv)
     bench::BaselineRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
         {"BM_BatchMarkPaid/10000/iterations:3", "BM_Baseline_BareMarkPaid/10000/iterations:3"},
         {"BM_BatchSignBack/500/iterations:3", "BM_Baseline_BareSignBack/500/iterations:3"}});
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -249,6 +249,8 @@ int main(int argc, char **argv) {
       std::vector<std::pair<std::string, std::string>>{
           {"BM_BatchNotesToPdf/iterations:3/real_time",
            "BM_Baseline_BarePdfLoop/iterations:3/real_time"}});
+  // The data is made before any timing: no baseline pays for it.
+  fixture();
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -138,6 +138,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::BaselineRatioReporter reporter(
         std::vector<std::pair<std::string, std::string>>{{"BM_ImportProductSheet/iterations:3", "BM_Baseline_BareInserts/iterations:3"}});
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -348,6 +348,8 @@ int main(int argc, char** argv)
         {"BM_CustomerWindow_SearchName", "BM_Baseline_BareCustomerName"},
         {"BM_ProductRename", "BM_Baseline_BareRename"},
     });
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -217,6 +217,8 @@ int main(int argc, char** argv)
         {{"BM_NoteList_FirstRowsAndFooters", "BM_Baseline_BareFirstRowsAndFooters"},
          {"BM_NoteListPanel_FirstQuery", "BM_Baseline_BareFirstRowsAndFooters"},
          {"BM_NoteList_ProductCondition", "BM_Baseline_BareProductCondition"}});
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -262,6 +262,8 @@ int main(int argc, char** argv)
                          "BM_Baseline_BareDetail/" + std::to_string(v) + "/min_time:0.500"});
     }
     bench::BaselineRatioReporter reporter(pairs);
+    // The data is made before any timing: no baseline pays for it.
+    fixture();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
