@@ -353,11 +353,6 @@ BackupCheck checkSqliteCopy(const QString& copy, const QString& shownName)
     return check;
 }
 
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The schema objects of a database: "table:client" → its name as written.
 QHash<QString, QString> schemaObjects(Database& db, const QString& schema)
 {
@@ -369,10 +364,15 @@ QHash<QString, QString> schemaObjects(Database& db, const QString& schema)
     return objects;
 }
 
+QString quotedName(Database& db, const QString& name)
+{
+    return db.handle().driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
 QStringList columnsOf(Database& db, const QString& schema, const QString& table)
 {
     QStringList columns;
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quotedName(table)));
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quotedName(db, table)));
     while (q.next())
         columns << q.value(1).toString();
     return columns;
@@ -414,15 +414,15 @@ void rebuildFromBackup(const QString& backup, const QString& target, int version
             QStringList columns;
             for (const QString& c : ourColumns)
                 if (backupColumns.contains(c, Qt::CaseInsensitive))
-                    columns << quotedName(c);
+                    columns << quotedName(*db, c);
             for (const QString& c : backupColumns)
                 if (!ourColumns.contains(c, Qt::CaseInsensitive))
                     leftOut << QStringLiteral("数据列 %1.%2").arg(table, c);
-            db->exec(QStringLiteral("DELETE FROM main.%1").arg(quotedName(table)));
+            db->exec(QStringLiteral("DELETE FROM main.%1").arg(quotedName(*db, table)));
             if (columns.isEmpty())
                 continue;
             db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
-                         .arg(quotedName(table), columns.join(QLatin1Char(','))));
+                         .arg(quotedName(*db, table), columns.join(QLatin1Char(','))));
         }
         tx.commit();
     }

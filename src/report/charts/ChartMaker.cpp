@@ -13,9 +13,8 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 namespace qm::report {
 
